@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+// The client's whole configuration: there is no configuration file.
+struct CommandLine {
+    std::string lobbyHost;
+    uint16_t basePort = 6567;
+    std::string randomCredentialsDirectory;
+    int windowWidth = 1280;
+    int windowHeight = 720;
+    bool startWindowed = false;
+    bool useMobileUI = false;
+};
+
+// The lobby host used unless --local-server is given.
+extern const char* const defaultLobbyHost;
+
+// Parses the arguments. Returns the options, or the exit code when the program ends
+// here: 0 after printing help or version to out, 1 after a parse error (error text,
+// line end and full help on err).
+struct CommandLineResult {
+    std::optional<CommandLine> options;
+    int exitCode = 0;
+};
+CommandLineResult parseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err);

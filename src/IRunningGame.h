@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <SDL3/SDL_events.h>
+
+#include "GameResult.h"
+#include "PlayerOrders.h"
+
+class IGame;
+class SDL3App;
+class Fonts;
+struct GameStartInfo;
+
+// One game in progress: the deterministic simulation fed frame by frame with every
+// player's orders, plus its local input, camera and drawing.
+class IRunningGame {
+public:
+    explicit IRunningGame(const GameStartInfo& info);
+    virtual ~IRunningGame() = default;
+
+    virtual IGame* game() = 0;
+    virtual void handleEvent(const SDL_Event& event) = 0;
+    virtual void update() = 0;
+    virtual void render() = 0;
+    virtual bool isFinished() = 0;
+    virtual bool isFinishedAfterDelay() = 0;
+    virtual void result(GameResult& out) = 0;
+    virtual PlayerOrders takeLocalOrders() = 0;
+    virtual void frameAdvance(const FrameOrders& ordersPerPlayer, PlayerOrders localOrderEcho) = 0;
+    virtual void endNow() = 0;
+    virtual uint32_t currentFrame() = 0;
+    virtual bool evaluateCondition(const std::string& condition) const = 0;
+    virtual void injectOrder(const std::string& order) = 0;
+
+protected:
+    std::shared_ptr<SDL3App> app_;
+    std::shared_ptr<Fonts> fonts_;
+    int localPlayer_;
+    uint64_t framePeriodMicros_;
+    uint8_t delayFrames_;
+    std::vector<uint16_t> playerSlots_;
+    std::vector<std::string> playerNames_;
+};

@@ -1,0 +1,45 @@
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "CommandLine.h"
+
+namespace {
+
+CommandLineResult parse(std::vector<const char*> args, std::string& out, std::string& err)
+{
+    args.insert(args.begin(), "client");
+    std::ostringstream o, e;
+    CommandLineResult result = parseCommandLine(static_cast<int>(args.size()), args.data(), o, e);
+    out = o.str();
+    err = e.str();
+    return result;
+}
+
+TEST(CommandLine, DefaultsWithoutArguments)
+{
+    std::string out, err;
+    CommandLineResult r = parse({}, out, err);
+    ASSERT_TRUE(r.options);
+    EXPECT_EQ(r.options->basePort, 6567);
+    EXPECT_EQ(r.options->lobbyHost, defaultLobbyHost);
+    EXPECT_EQ(r.options->windowWidth, 1280);
+    EXPECT_EQ(r.options->windowHeight, 720);
+    EXPECT_FALSE(r.options->startWindowed);
+    EXPECT_FALSE(r.options->useMobileUI);
+    EXPECT_EQ(r.options->randomCredentialsDirectory, "");
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "");
+}
+
+TEST(CommandLine, LocalServerAndPort)
+{
+    std::string out, err;
+    CommandLineResult r = parse({"--local-server", "--server-base-port", "7000", "--use-mobile-ui"}, out, err);
+    ASSERT_TRUE(r.options);
+    EXPECT_EQ(r.options->lobbyHost, "127.0.0.1");
+    EXPECT_EQ(r.options->basePort, 7000);
+    EXPECT_TRUE(r.options->useMobileUI);
+}
+
+}
