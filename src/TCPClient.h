@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "IDatagramChannel.h"
 #include "IReliableChannel.h"
 #include "SocketPlatform.h"
 
