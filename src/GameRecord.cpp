@@ -28,3 +28,18 @@ bool readGameRecord(ByteReader& in, GameRecord& record)
            in.readSizedBytesVector(record.ids) && in.readSizedStringVector(record.names) &&
            in.readU16Vector(record.slots) && in.readSizedBytesVector(record.reportedResults);
 }
+
+std::optional<std::vector<uint8_t>> GameRecord::agreedResult() const
+{
+    const std::vector<uint8_t>* agreed = nullptr;
+    for (const std::vector<uint8_t>& reported : reportedResults) {
+        if (reported.empty())
+            continue;
+        if (agreed && reported != *agreed)
+            return std::nullopt;
+        agreed = &reported;
+    }
+    if (!agreed)
+        return std::nullopt;
+    return *agreed;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ struct GameRecord {
     std::vector<std::string> names;
     std::vector<uint16_t> slots;
     std::vector<std::vector<uint8_t>> reportedResults;  // GameResult blobs, empty when not reported
+
+    // The result blob that every player who reported one agrees on; absent when nobody
+    // reported or two reports differ.
+    std::optional<std::vector<uint8_t>> agreedResult() const;
 
     bool operator==(const GameRecord&) const = default;
 };

@@ -255,7 +255,7 @@ void MainLoopContext::startReplay(const Recording& recording)
 {
     const GameRecord& record = recording.info();
     GameConfig config;
-    decodeGameConfig(record.gameConfig.data(), record.gameConfig.size(), config);
+    decodeGameConfig(record.gameConfig, config);
     const std::shared_ptr<IGame>& game = state_.games.lookup(config.gameName);
     const GameSettings& settings = game->resolveSettings(config.type);
     state_.offlineRun = std::make_unique<OfflineRun>();
@@ -269,9 +269,9 @@ void MainLoopContext::startReplay(const Recording& recording)
                                                           config.delayFrames);
     run.replayCheck = std::make_unique<ReplayCheck>();
     run.replayCheck->delayFrames = config.delayFrames;
-    if (std::optional<std::vector<uint8_t>> agreed = agreedResult(record)) {
+    if (std::optional<std::vector<uint8_t>> agreed = record.agreedResult()) {
         GameResult expected;
-        decodeGameResult(agreed->data(), agreed->size(), expected);
+        decodeGameResult(*agreed, expected);
         run.replayCheck->endFrame = static_cast<int32_t>(expected.frame);
         run.replayCheck->expectedResult = std::move(agreed);
     }
@@ -291,8 +291,7 @@ void MainLoopContext::endOfflineRun(FrameRequests& requests)
     } else if (run.replayCheck && requests.replayFinished) {
         if (run.replayCheck->expectedResult && requests.finishedResult) {
             GameResult expected;
-            decodeGameResult(run.replayCheck->expectedResult->data(), run.replayCheck->expectedResult->size(),
-                             expected);
+            decodeGameResult(*run.replayCheck->expectedResult, expected);
             if (!sameResult(expected, *requests.finishedResult))
                 throw std::runtime_error("Result does not match expected result.");
         }
