@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 
 #include "AssertCondition.h"
+#include "GameStartInfo.h"
 #include "MapLookup.h"
 
 namespace {
@@ -66,6 +68,15 @@ const GameSettings& IGame::resolveSettings(const GameType& type) const
         // Also the valueless case, which std::get reports as bad_variant_access.
         return std::get<friendlyType>(type);
     }
+}
+
+MapInfo IGame::startMap(const GameStartInfo& start) const
+{
+    const MapInfo& map = chosenMap(start.settings);
+    for (uint16_t slot : start.playerSlots)
+        if (slot >= map.maxPlayers)
+            throw std::runtime_error("Player slot " + std::to_string(slot) + " does not exist on the map " + map.name);
+    return map;
 }
 
 const MapInfo& IGame::chosenMap(const GameSettings& settings) const

@@ -57,9 +57,10 @@ public:
     const std::unordered_map<std::string, MapInfo>& maps() const { return maps_; }
 
 protected:
-    // The map that the "Map" setting names; a missing setting or map throws
-    // std::out_of_range.
-    const MapInfo& chosenMap(const GameSettings& settings) const;
+    // A copy of the map that the start settings name, for createRunningGame. A missing
+    // setting or map throws std::out_of_range; a player slot the map does not have
+    // throws std::runtime_error, since slots come from the lobby or a recording.
+    MapInfo startMap(const GameStartInfo& start) const;
     // The "Map" choice over the maps that carry listingFlag, in ascending byte order,
     // the first being the default.
     SettingDescriptor mapDescriptor(bool MapInfo::*listingFlag) const;
@@ -68,4 +69,9 @@ protected:
     std::vector<Challenge> coopChallenges_;
     std::vector<Challenge> rankedMatches_;
     std::unordered_map<std::string, MapInfo> maps_;
+
+private:
+    // The map that the "Map" setting names; a missing setting or map throws
+    // std::out_of_range.
+    const MapInfo& chosenMap(const GameSettings& settings) const;
 };

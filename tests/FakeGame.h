@@ -69,8 +69,7 @@ public:
 
     std::unique_ptr<IRunningGame> createRunningGame(const GameStartInfo& start) override
     {
-        MapInfo map = chosenMap(start.settings);
-        return std::make_unique<FakeRunningGame>(shared_from_this(), start, std::move(map));
+        return std::make_unique<FakeRunningGame>(shared_from_this(), start, startMap(start));
     }
 
     std::string scoreText(const std::vector<int64_t>& teamScore, bool, bool) const override

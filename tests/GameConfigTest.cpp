@@ -240,6 +240,17 @@ TEST(GameConfig, SettingsDecodeReplacesRepeatedNamesAndKeepsWhatWasReadBeforeASh
     EXPECT_EQ(settings.ints, (std::unordered_map<std::string, int32_t>{{"N", -1}}));
 }
 
+TEST(GameConfig, MoreSettingsThanASixteenBitCountAreNotEncoded)
+{
+    GameSettings settings;
+    for (int i = 0; i < 65536; ++i)
+        settings.ints[std::to_string(i)] = i;
+    Bytes out;
+    EXPECT_THROW(encodeGameSettings(settings, out), std::length_error);
+    settings.ints.erase("0");
+    EXPECT_NO_THROW(encodeGameSettings(settings, out));
+}
+
 TEST(GameConfig, ATypeWithoutAnAlternativeCannotBeEncoded)
 {
     struct Throwing {

@@ -43,6 +43,14 @@ TEST(IRunningGame, NeedsADefinitionOwnedByASharedPointerAndAKnownMap)
     EXPECT_THROW(game->createRunningGame(startOn("Nowhere")), std::out_of_range);
 }
 
+TEST(IRunningGame, RefusesAPlayerSlotTheMapDoesNotHave)
+{
+    auto game = std::make_shared<FakeGame>();
+    EXPECT_NO_THROW(game->createRunningGame(startOn("A", 0, 15, {2, 2}, {"ann", "bo"})));
+    EXPECT_THROW(game->createRunningGame(startOn("A", 0, 15, {0, 3}, {"ann", "bo"})), std::runtime_error);
+    EXPECT_THROW(game->createRunningGame(startOn("B", 0, 15, {0, 65535}, {"ann", "bo"})), std::runtime_error);
+}
+
 TEST(IRunningGame, RefusesStartRecordsItCannotIndexSafely)
 {
     struct Case {
