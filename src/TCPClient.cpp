@@ -199,15 +199,15 @@ void TCPClient::deliver(const std::function<void(const uint8_t*, size_t)>& onMes
     // The handler may fail or drop the connection; what it has been given is consumed
     // either way, so it is never delivered twice.
     struct Compactor {
-        TCPClient& client;
-        size_t& position;
+        TCPClient& client_;
+        size_t& position_;
         ~Compactor()
         {
-            if (client.buffered_ == 0 || position == 0)
+            if (client_.buffered_ == 0 || position_ == 0)
                 return;
-            size_t rest = static_cast<size_t>(client.buffered_) - position;
-            std::memmove(client.buffer_.data(), client.buffer_.data() + position, rest);
-            client.buffered_ = rest;
+            size_t rest = static_cast<size_t>(client_.buffered_) - position_;
+            std::memmove(client_.buffer_.data(), client_.buffer_.data() + position_, rest);
+            client_.buffered_ = rest;
         }
     } compactor{*this, position};
 

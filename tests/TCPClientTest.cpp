@@ -170,6 +170,19 @@ TEST_F(TCPClientTest, HandlerThatDisconnectsStopsDelivery)
     EXPECT_EQ(client_->connectionState(), 0);
 }
 
+TEST_F(TCPClientTest, MessageWhoseHandlerFailsIsNotDeliveredAgain)
+{
+    Bytes stream = framed({1});
+    const Bytes tail = framed({2});
+    stream.insert(stream.end(), tail.begin(), tail.end());
+    ASSERT_TRUE(server_.send(stream));
+    std::this_thread::sleep_for(20ms);
+
+    EXPECT_THROW(client_->receive([](const uint8_t*, size_t) { throw std::runtime_error("bad message"); }, false),
+                 std::runtime_error);
+    EXPECT_EQ(receiveOnce(), std::vector<Bytes>{Bytes{2}});
+}
+
 TEST_F(TCPClientTest, SendThatStallsGivesUpAndDropsTheConnection)
 {
     connect(100ms);

@@ -1,6 +1,5 @@
 #include <sys/socket.h>
 
-#include <atomic>
 #include <stdexcept>
 #include <string>
 #include <thread>
