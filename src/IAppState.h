@@ -17,7 +17,7 @@ class RatingTable;
 class PlayerDirectory;
 class SectionTimer;
 struct TutorialProgress;
-struct Recording;
+class Recording;
 struct GameRecord;
 struct LobbyState;
 struct ServerErrorEntry;
