@@ -264,6 +264,8 @@ struct Scenario {
     int withheldClient = -1;
     int withholdStart = -1;
     int withholdEnd = -1;
+    int silentStart = -1;
+    int silentEnd = -1;
     size_t targetFrames = 150;
     int maxSteps = 6000;
 };
@@ -317,6 +319,8 @@ Outcome runLockstep(const Scenario& s)
             server.withholdFrom(s.withheldClient, server.builtFrames().size());
         if (step == s.withholdEnd)
             server.releaseWithheld();
+        if (step == s.silentStart || step == s.silentEnd)
+            server.setSilent(step == s.silentStart);
 
         for (int c = 0; c < s.players; ++c) {
             auto i = static_cast<size_t>(c);
@@ -429,6 +433,21 @@ TEST(LockstepThroughFakeServer, AWithheldFrameStallsUntilReleased)
     expectConsistentLockstep(s, o);
     EXPECT_TRUE(stalledWithin(o.stallSteps[1], 30, 100));
     EXPECT_FALSE(stalledWithin(o.stallSteps[1], 110, o.steps));
+}
+
+TEST(LockstepThroughFakeServer, ASilentServerStallsEveryClientUntilItSpeaksAgain)
+{
+    Scenario s;
+    s.players = 2;
+    s.dropPercent = 10;
+    s.silentStart = 30;
+    s.silentEnd = 100;
+    Outcome o = runLockstep(s);
+    expectConsistentLockstep(s, o);
+    for (const auto& stalls : o.stallSteps) {
+        EXPECT_TRUE(stalledWithin(stalls, 60, 100));
+        EXPECT_FALSE(stalledWithin(stalls, 110, o.steps));
+    }
 }
 
 // ---- The fake server's hello and confirm ----
