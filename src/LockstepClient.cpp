@@ -46,20 +46,6 @@ bool holdsFrameOrders(const uint8_t* data, size_t length, int numPlayers)
     return true;
 }
 
-// Only called on frames that passed holdsFrameOrders.
-FrameOrders unpackServerFrame(const PackedFrameOrders& packed, int numPlayers)
-{
-    FrameOrders frame(static_cast<size_t>(numPlayers));
-    size_t pos = 0;
-    for (PlayerOrders& orders : frame) {
-        size_t n = packed[pos];
-        orders.assign(packed.begin() + static_cast<std::ptrdiff_t>(pos + 1),
-                      packed.begin() + static_cast<std::ptrdiff_t>(pos + 1 + n));
-        pos += 1 + n;
-    }
-    return frame;
-}
-
 struct EntryView {
     const uint8_t* data;
     size_t length;
@@ -167,7 +153,7 @@ public:
     void takeReceived(std::deque<FrameOrders>& ready)
     {
         while (!received_.empty()) {
-            ready.push_back(unpackServerFrame(received_.back(), numPlayers_));
+            ready.push_back(unpackFrameOrders(received_.back(), static_cast<size_t>(numPlayers_)));
             received_.pop_back();
         }
     }
