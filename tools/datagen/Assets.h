@@ -1,0 +1,6 @@
+#pragma once
+
+#include <string>
+
+// Each family writes its files into the data folder given.
+void writeInterfaceArt(const std::string& dataDir);
