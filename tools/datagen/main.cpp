@@ -19,6 +19,8 @@ int main(int argc, char** argv)
     }
     try {
         writeInterfaceArt(dir);
+        writeSprites(dir);
+        writeSounds(dir);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
