@@ -20,6 +20,7 @@ int main(int argc, char** argv)
     try {
         writeInterfaceArt(dir);
         writeSprites(dir);
+        writeMaps(dir);
         writeSounds(dir);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
