@@ -126,6 +126,109 @@ void tutorialPit(const std::string& dir)
     saveTerrain(t, dir + "/tutorial_pit.png");
 }
 
+// "Astral Steps" (co-op): a mountain climbed to the right, broken by three
+// soil cliffs that need a dig-upwards order each (faces at x 260, 440 and
+// 620, tops walked on at y 240, 380 and 456), then a chain of about six
+// bridges started by a marchling turning at the world's right edge, rising to
+// the left to the floating platform of the exit at (200, 638), walked on at
+// y 618 from x 100 to 270.
+void astralSteps(const std::string& dir)
+{
+    Terrain t(768, 768);
+    ground(t, 0, 767, 0, 159, 6);
+    // Cliff 1 and the slope above it.
+    t.rect(260, 160, 767, 239, Material::Rock);
+    t.rect(260, 160, 339, 239, Material::Earth);
+    t.columns(340, 439, 240, [](int x) { return std::min(239 + (x - 339), 299); }, Material::Rock);
+    // Cliff 2, a rise, and cliff 3.
+    t.rect(440, 300, 767, 379, Material::Rock);
+    t.rect(440, 300, 519, 379, Material::Earth);
+    t.columns(540, 767, 380, [](int x) { return std::min(379 + std::max(0, x - 539), 419); }, Material::Rock);
+    t.rect(620, 420, 767, 455, Material::Earth);
+    t.rect(640, 420, 767, 449, Material::Rock);
+    // Soil crust on every open rock top.
+    for (int x = 0; x < 768; ++x)
+        for (int y = 767; y > 0; --y)
+            if (t.at(x, y) == Material::Rock) {
+                if (!isSolid(t.at(x, y + 1)))
+                    t.rect(x, y - 4, x, y, Material::Earth);
+                break;
+            }
+    // The exit's platform and drifting rocks that are only scenery.
+    t.ellipse(185, 600, 86, 18, Material::Rock);
+    t.rect(100, 600, 270, 617, Material::Rock);
+    t.rect(100, 612, 270, 617, Material::Earth);
+    t.ellipse(60, 420, 26, 12, Material::Rock);
+    t.ellipse(700, 680, 34, 14, Material::Rock);
+    t.ellipse(420, 720, 20, 9, Material::Rock);
+    saveTerrain(t, dir + "/coop.png");
+}
+
+// "Wrapped/Unwrapped Ledges": the left half of a world that the game doubles
+// with its mirror image. Ledges walked on at y 960 (x 0..900), 720 (x 520 to
+// the centre seam), 560 (x 0..360), 360 (x 300..760) and the floor at 140,
+// where walls at x 170..189 and 610..629 enclose the basin of the exit at
+// (400, 159). Left alone, one spawn of each team drains into its own team's
+// basin and the other into the opponents'.
+void ledges(const std::string& dir)
+{
+    Terrain t(1024, 1024);
+    auto ledge = [&](int x0, int x1, int top, uint32_t seed) {
+        t.columns(x0, x1, top - 14, [&](int x) { return top - 1 - valueNoise(x, 0, 32, seed) * 2 / 256; }, Material::Earth);
+        t.columns(x0, x1, top - 26, [&](int x) { return top - 15 + valueNoise(x, 0, 10, seed + 1) * 8 / 256; },
+                  Material::Rock);
+    };
+    ledge(0, 900, 960, 401);
+    ledge(520, 1023, 720, 402);
+    ledge(0, 360, 560, 403);
+    ledge(300, 760, 360, 404);
+    ground(t, 0, 1023, 0, 139, 8);
+    t.rect(170, 140, 189, 199, Material::Iron);
+    t.rect(610, 140, 629, 199, Material::Iron);
+    saveTerrain(t, dir + "/world.png");
+}
+
+// "Cauldrons": one of three copies placed side by side around a world that
+// wraps both ways. A soil path walked on at y 480 runs round the whole world
+// over the iron cauldron of each copy (walls x 270..285 and 397..412, floor
+// walked on at y 180, exit (341, 208) inside). A hole dug in the path over a
+// cauldron pours every passing marchling into it; marchlings falling
+// elsewhere drop through the bottom and land on the path again.
+void cauldrons(const std::string& dir)
+{
+    Terrain t(512, 768);
+    t.columns(0, 511, 466, [](int x) { return 479 + (valueNoise(x, 0, 64, 501) * 3 / 256); }, Material::Earth);
+    t.columns(0, 511, 462, [](int x) { return 465 - valueNoise(x, 0, 12, 502) * 4 / 256; }, Material::Earth);
+    t.rect(120, 466, 210, 472, Material::Rock);
+    t.rect(270, 160, 412, 179, Material::Iron);
+    t.rect(270, 180, 285, 299, Material::Iron);
+    t.rect(397, 180, 412, 299, Material::Iron);
+    t.rect(262, 292, 293, 299, Material::Iron);
+    t.rect(389, 292, 420, 299, Material::Iron);
+    t.rect(300, 140, 382, 159, Material::Iron);
+    saveTerrain(t, dir + "/world2.png");
+}
+
+// "The Empty Berth" of Skyvanes and Snarvels: the bottom-left quarter of a
+// 1024 x 1024 world mirrored both ways. A rock rim and a few rock islands,
+// clear of the spawns at (400, 400) and (500, 500) and the exit at (300, 300).
+void emptyBerth(const std::string& dir)
+{
+    Terrain t(512, 512);
+    t.columns(0, 511, 0, [](int x) { return 14 + valueNoise(x, 0, 40, 701) * 12 / 256; }, Material::Rock);
+    for (int y = 0; y < 512; ++y)
+        for (int x = 0; x <= 14 + valueNoise(0, y, 40, 702) * 12 / 256; ++x)
+            t.set(x, y, Material::Rock);
+    t.ellipse(170, 300, 46, 38, Material::Rock);
+    t.ellipse(300, 160, 40, 48, Material::Rock);
+    t.ellipse(110, 110, 50, 50, Material::Rock);
+    t.ellipse(440, 120, 36, 28, Material::Rock);
+    t.ellipse(120, 440, 30, 36, Material::Rock);
+    t.disc(250, 420, 16, Material::Rock);
+    t.disc(420, 250, 16, Material::Rock);
+    saveTerrain(t, dir + "/skyvanes.png");
+}
+
 }
 
 void writeMaps(const std::string& dir)
@@ -134,4 +237,8 @@ void writeMaps(const std::string& dir)
     tutorialDigSideways(dir);
     tutorialBridge(dir);
     tutorialPit(dir);
+    astralSteps(dir);
+    ledges(dir);
+    cauldrons(dir);
+    emptyBerth(dir);
 }
