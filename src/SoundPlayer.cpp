@@ -37,6 +37,13 @@ void SoundPlayer::load(const char* name)
     if (sounds_.contains(path)) {
         return;
     }
+    // The engine's own loader reads freed memory when a file is missing or does not
+    // decode, so such a file is turned away by a plain decoder first.
+    ma_decoder probe;
+    if (ma_decoder_init_file(path.c_str(), nullptr, &probe) != MA_SUCCESS) {
+        return;
+    }
+    ma_decoder_uninit(&probe);
     auto sound = std::make_unique<ma_sound>();
     if (ma_sound_init_from_file(engine_.get(), path.c_str(), MA_SOUND_FLAG_DECODE, nullptr, nullptr,
                                 sound.get()) != MA_SUCCESS) {
