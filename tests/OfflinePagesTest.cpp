@@ -120,8 +120,9 @@ TEST_F(OfflinePagesTest, MainMenuButtonsAppendTheirActionsAndChangePages)
             kinds.push_back(action.index());
         EXPECT_EQ(kinds, c.actions) << c.button;
         EXPECT_EQ(pages_.page().index(), c.pageAfter) << c.button;
-        if (auto* replay = std::get_if<RecordingReplayPage>(&pages_.page()))
+        if (auto* replay = std::get_if<RecordingReplayPage>(&pages_.page())) {
             EXPECT_EQ(replay->selectedRecording, -1);
+        }
     }
 }
 
