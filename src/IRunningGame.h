@@ -36,6 +36,9 @@ public:
     virtual bool evaluateCondition(const std::string& condition) const = 0;
     virtual void injectOrder(const std::string& order) = 0;
 
+    // Frames between giving an order and its effect.
+    uint8_t delayFrames() const { return delayFrames_; }
+
 protected:
     std::shared_ptr<SDL3App> app_;
     std::shared_ptr<Fonts> fonts_;

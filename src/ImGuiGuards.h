@@ -15,6 +15,9 @@ public:
     WindowEndGuard& operator=(const WindowEndGuard&) = delete;
     ~WindowEndGuard();
 
+    // False when Dear ImGui reported the window closed: draw nothing into it.
+    bool isOpen() const { return endOwed_; }
+
 private:
     bool begun_;
     bool endOwed_;

@@ -1,13 +1,34 @@
 #include "UI.h"
 
 #include "Fonts.h"
+#include "GameOverlays.h"
+#include "IAppState.h"
+#include "OfflinePages.h"
 
 struct UI::Impl {
     std::shared_ptr<Fonts> fonts;
+    OfflinePages offlinePages;
 };
 
-UI::UI(std::shared_ptr<Fonts> fonts) : impl_(std::make_unique<Impl>(Impl{std::move(fonts)})) {}
+UI::UI(std::shared_ptr<Fonts> fonts) : impl_(std::make_unique<Impl>(Impl{std::move(fonts), {}})) {}
 
 UI::~UI() = default;
 
-void UI::draw(IAppState&, SDL_Texture*, std::vector<UIAction>&) {}
+void UI::draw(IAppState& app, SDL_Texture* banner, std::vector<UIAction>& actions)
+{
+    const Fonts& fonts = *impl_->fonts;
+    AppMode mode = app.mode();
+    if (mode == Offline) {
+        drawOfflinePages(fonts, impl_->offlinePages, banner, app, actions);
+    } else if (mode != Lobby && mode != Room) {
+        if (app.isServerGameRunning())
+            drawGameOverlays(fonts, app.runningGame(), app.gameTeams(), app.localPlayerIndex(),
+                             app.disconnectedPlayers(), app.stalledFrames(), actions, false);
+        else
+            drawLocalGameOverlays(fonts, app.runningGame(), app.gameTeams(), app.localPlayerIndex(), actions, false);
+    }
+
+    // Leaving the lobby returns to the main menu, not to the page that was open before.
+    if (app.isLoggedIn())
+        impl_->offlinePages.resetToMainMenu();
+}

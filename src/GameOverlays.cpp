@@ -1,0 +1,210 @@
+#include "GameOverlays.h"
+
+#include <algorithm>
+#include <numeric>
+#include <string>
+
+#include <imgui.h>
+
+#include "Fonts.h"
+#include "IGame.h"
+#include "IRunningGame.h"
+#include "ImGuiHelpers.h"
+#include "TeamColours.h"
+
+namespace {
+
+const ImVec4 white(1.0f, 1.0f, 1.0f, 1.0f);
+const ImVec4 overlayBackground(0.0f, 0.0f, 0.0f, 0.9f);
+
+// Stalls before the waiting notice shows; the first frames of a game wait for every
+// client's first orders, so they are allowed longer.
+constexpr int stallFramesBeforeNotice = 60;
+constexpr int stallFramesBeforeNoticeAtStart = 180;
+
+void pushFont(const Fonts& fonts, int key)
+{
+    ImFont* font = fonts.fonts.at(key);
+    ImGui::PushFont(font, font->LegacySize);
+}
+
+void placeCentred()
+{
+    const ImGuiIO& io = ImGui::GetIO();
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f), ImGuiCond_Always,
+                            ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowSize(ImVec2(0.0f, 0.0f), ImGuiCond_Always);
+}
+
+// The centred boxes' look; the caller pushes the border colour, if any, itself.
+void pushCentredBoxStyle()
+{
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, overlayBackground);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 15.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(40.0f, 40.0f));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 3.0f);
+}
+
+void popCentredBoxStyle()
+{
+    ImGui::PopStyleVar(3);
+    ImGui::PopStyleColor();
+}
+
+}
+
+bool orderTeamsForWinnerOverlay(const std::vector<std::vector<int64_t>>& teamScores, std::size_t a, std::size_t b)
+{
+    return teamScores[b] < teamScores[a];
+}
+
+std::vector<std::size_t> teamsInWinnerOrder(const std::vector<std::vector<int64_t>>& teamScores)
+{
+    std::vector<std::size_t> order(teamScores.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return orderTeamsForWinnerOverlay(teamScores, a, b);
+    });
+    return order;
+}
+
+void drawGameOverlays(const Fonts& fonts, IRunningGame* game, const std::vector<uint16_t>& slots,
+                      uint16_t localPlayer, const std::vector<bool>& disconnected, int stalledFrames,
+                      std::vector<UIAction>& actions, bool mobile)
+{
+    std::array<bool, 4> slotDisconnected{};
+    bool allOthersDisconnected = true;
+    for (std::size_t i = 0; i < disconnected.size(); ++i) {
+        if (disconnected[i] && i < slots.size() && slots[i] < slotDisconnected.size())
+            slotDisconnected[slots[i]] = true;
+        if (i != localPlayer && !disconnected[i])
+            allOthersDisconnected = false;
+    }
+
+    int playerCount = static_cast<int>(slots.size());
+    bool finishedAfterDelay = game->isFinishedAfterDelay();
+    drawConnectionStatus(fonts, slotDisconnected, playerCount, finishedAfterDelay, game->isFinished(),
+                         allOthersDisconnected, actions, mobile);
+
+    if (finishedAfterDelay) {
+        GameResult result;
+        game->result(result);
+        drawWinnerOverlay(fonts, game, slots, result, mobile, actions);
+        return;
+    }
+    int threshold =
+        game->currentFrame() <= game->delayFrames() ? stallFramesBeforeNoticeAtStart : stallFramesBeforeNotice;
+    if (stalledFrames > threshold)
+        drawWaitingOverlay(fonts, playerCount > 1);
+}
+
+void drawLocalGameOverlays(const Fonts& fonts, IRunningGame* game, const std::vector<uint16_t>& slots,
+                           uint16_t localPlayer, std::vector<UIAction>& actions, bool mobile)
+{
+    drawGameOverlays(fonts, game, slots, localPlayer, std::vector<bool>(slots.size(), false), 0, actions, mobile);
+}
+
+void drawConnectionStatus(const Fonts& fonts, const std::array<bool, 4>& slotDisconnected, int playerCount,
+                          bool finishedAfterDelay, bool finished, bool allOthersDisconnected,
+                          std::vector<UIAction>& actions, bool mobile)
+{
+    bool anyDisconnected = std::find(slotDisconnected.begin(), slotDisconnected.end(), true) != slotDisconnected.end();
+    if (!anyDisconnected && finishedAfterDelay)
+        return;
+
+    const ImGuiIO& io = ImGui::GetIO();
+    if (mobile)
+        ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y), ImGuiCond_Always,
+                                ImVec2(0.5f, 1.0f));
+    else
+        ImGui::SetNextWindowPos(io.DisplaySize, ImGuiCond_Always, ImVec2(1.0f, 1.0f));
+    ImGui::SetNextWindowSize(ImVec2(0.0f, 0.0f), ImGuiCond_Always);
+    if (anyDisconnected)
+        ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.3f, 0.0f, 0.0f, 0.7f));
+    bool open = ImGui::Begin("##ConnectionStatus", nullptr, pageWindowFlags);
+    if (open && !finishedAfterDelay) {
+        if (anyDisconnected) {
+            centredTextColored("Disconnected:", white);
+            for (std::size_t s = 0; s < slotDisconnected.size(); ++s)
+                if (slotDisconnected[s])
+                    centredTextColored(std::string(teamColours[s].name), teamColourVec(s));
+        } else {
+            pushFont(fonts, 0);
+            FontGuard font;
+            centredTextColored(playerCount > 1 ? "All players connected" : "Single player", white);
+        }
+
+        if (finished) {
+            centredTextColored("(Game is ending)", white);
+            if (centredButton("Abort game now", ImVec2(0, 0)))
+                actions.push_back(AbandonGameAction{});
+        } else if (allOthersDisconnected) {
+            if (centredButton("End game now", ImVec2(0, 0)))
+                actions.push_back(EndGameNowAction{});
+        } else if (centredButton("Abandon game", ImVec2(0, 0))) {
+            actions.push_back(AbandonGameAction{});
+        }
+    }
+    ImGui::End();
+    if (anyDisconnected)
+        ImGui::PopStyleColor();
+}
+
+void drawWinnerOverlay(const Fonts& fonts, IRunningGame* game, std::vector<uint16_t> slots, const GameResult& result,
+                       bool brief, std::vector<UIAction>& actions)
+{
+    const auto& scores = result.teamScores;
+    std::vector<std::size_t> order = teamsInWinnerOrder(scores);
+    bool hasWinner = order.size() >= 2 && scores[order[1]] < scores[order[0]];
+    std::size_t teamCount = scores.size();
+    std::size_t playerCount = slots.size();
+
+    placeCentred();
+    pushCentredBoxStyle();
+    ImGui::PushStyleColor(ImGuiCol_Border, hasWinner ? teamColourVec(order[0]) : ImVec4(0.4f, 0.4f, 0.4f, 1.0f));
+    if (ImGui::Begin("WinnerOverlay", nullptr, pageWindowFlags)) {
+        {
+            pushFont(fonts, 2);
+            FontGuard font;
+            centredTextColored("Game Over", white);
+        }
+        centredSeparator(0.5f);
+        centredTextColored("Results", white);
+        {
+            pushFont(fonts, 0);
+            FontGuard font;
+            bool teamGame = teamCount < playerCount;
+            for (std::size_t t : order) {
+                ImVec4 colour = teamColourVec(t);
+                centredTextColored("%s:", colour, teamColour(t).name);
+                centredTextColored(game->game()->scoreText(scores[t], teamGame, brief), colour);
+            }
+        }
+        if (playerCount > 1 && teamCount != 1) {
+            centredSeparator(0.5f);
+            if (hasWinner)
+                centredTextColored("Winner: %s!", teamColourVec(order[0]), teamColour(order[0]).name);
+            else
+                centredTextColored("Tied game!", white);
+        }
+        centredSeparator(0.5f);
+        if (centredButton("Return to lobby", ImVec2(0, 0)))
+            actions.push_back(ReturnToLobbyAction{});
+    }
+    ImGui::End();
+    ImGui::PopStyleColor();
+    popCentredBoxStyle();
+}
+
+void drawWaitingOverlay(const Fonts& fonts, bool multiplayer)
+{
+    placeCentred();
+    pushCentredBoxStyle();
+    if (ImGui::Begin("WaitingForPlayersOverlay", nullptr, pageWindowFlags)) {
+        pushFont(fonts, 2);
+        FontGuard font;
+        centredTextColored(multiplayer ? "Waiting for players" : "Waiting for server", ImVec4(0.8f, 0.2f, 0.2f, 1.0f));
+    }
+    ImGui::End();
+    popCentredBoxStyle();
+}

@@ -1,0 +1,89 @@
+#include "GameSettingsPanel.h"
+
+#include <algorithm>
+
+#include <imgui.h>
+
+#include "GameConfig.h"
+#include "IGame.h"
+#include "MapLookup.h"
+#include "TeamColours.h"
+
+namespace {
+
+const ImVec4 orange(1.0f, 0.6f, 0.2f, 1.0f);
+const ImVec4 grey(0.7f, 0.7f, 0.7f, 1.0f);
+
+void drawTeams(const std::vector<int32_t>& teams)
+{
+    ImGui::SeparatorText("Teams");
+    int32_t largest = teams.empty() ? -1 : *std::max_element(teams.begin(), teams.end());
+    if (teams.empty() || static_cast<std::size_t>(largest) + 1 >= teams.size()) {
+        ImGui::TextUnformatted("No teams.");
+        return;
+    }
+    for (int32_t t = 0; t <= largest; ++t) {
+        ImGui::Text("Team %d", t + 1);
+        ImGui::Indent();
+        for (std::size_t s = 0; s < teams.size(); ++s) {
+            if (teams[s] != t)
+                continue;
+            ImGui::TextColored(teamColourVec(s), "%s ", teamColour(s).name);
+            ImGui::SameLine(0.0f, 0.0f);
+            ImGui::TextUnformatted("player");
+        }
+        ImGui::TextUnformatted("Going to ");
+        ImGui::SameLine(0.0f, 0.0f);
+        ImGui::TextColored(teamColourVec(t), "%s ", teamColour(t).name);
+        ImGui::SameLine(0.0f, 0.0f);
+        ImGui::TextUnformatted("exit");
+        ImGui::Unindent();
+    }
+}
+
+}
+
+void drawGameSettingsPanel(const IGame& game, const GameConfig& config)
+{
+    const GameSettings& settings = game.resolveSettings(config.type);
+    ImGui::SeparatorText("Game Settings");
+    ImGui::TextColored(orange, "Game:");
+    ImGui::SameLine();
+    ImGui::TextUnformatted(config.gameName.c_str());
+
+    if (config.type.index() == coopChallengeType) {
+        ImGui::TextUnformatted("Co-op or single player challenge, with fixed settings");
+        ImGui::TextColored(orange, "Challenge description:");
+        ImGui::SameLine();
+        ImGui::TextUnformatted(game.coopChallenges().at(std::get<coopChallengeType>(config.type)).name.c_str());
+    } else if (config.type.index() == rankedMatchType) {
+        ImGui::TextUnformatted("Ranked match, with fixed settings");
+        ImGui::TextColored(orange, "Match description:");
+        ImGui::SameLine();
+        ImGui::TextUnformatted(game.rankedMatches().at(std::get<rankedMatchType>(config.type)).name.c_str());
+    } else {
+        ImGui::TextUnformatted("Friendly game");
+    }
+
+    ImGui::TextColored(orange, "Allowed player counts:");
+    for (int count = config.minPlayers; count <= config.maxPlayers; ++count) {
+        ImGui::SameLine();
+        ImGui::Text("%d", count);
+    }
+    ImGui::TextColored(orange, "Delay frames:");
+    ImGui::SameLine();
+    ImGui::Text("%d", config.delayFrames);
+    if (!config.allowGuests)
+        ImGui::TextColored(grey, "Private game (guests not allowed)");
+
+    for (const SettingDescriptor& descriptor : game.settingDescriptors()) {
+        ImGui::TextColored(orange, "%s:", descriptor.description.c_str());
+        ImGui::SameLine();
+        if (descriptor.isNumber)
+            ImGui::Text("%d", lookup(settings.ints, descriptor.name));
+        else
+            ImGui::TextUnformatted(lookup(settings.strings, descriptor.name).c_str());
+    }
+
+    drawTeams(game.slotTeams(settings));
+}

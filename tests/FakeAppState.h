@@ -1,0 +1,105 @@
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "GameRecord.h"
+#include "GameRegistry.h"
+#include "IAppState.h"
+#include "Recording.h"
+#include "SectionTimer.h"
+#include "TutorialProgress.h"
+
+// An application state whose answers the test sets. Questions that need a logged-in
+// session fail the test unless loggedIn is set, and none of them is answered here.
+class FakeAppState : public IAppState {
+public:
+    explicit FakeAppState(std::vector<std::shared_ptr<IGame>> games = {}) : registry(std::move(games)) {}
+
+    AppMode appMode = Offline;
+    GameRegistry registry;
+    TutorialProgress progress;
+    std::vector<Recording> localRecordings;
+    std::vector<GameRecord> localRecordingRecords;
+    bool hasCredentialsFile = false;
+    bool loggedIn = false;
+    bool serverGameRunning = false;
+    IRunningGame* game = nullptr;
+    uint16_t localPlayer = 0;
+    std::vector<bool> disconnected;
+    std::vector<uint16_t> teams;
+    int stalled = 0;
+    // Counts the questions that only a running game answers.
+    int gameQuestions = 0;
+
+    AppMode mode() override { return appMode; }
+    const GameRegistry& games() override { return registry; }
+    const std::string& dataDirectory() override { return dataDirectory_; }
+    const TutorialProgress& tutorialProgress() override { return progress; }
+    const std::vector<Recording>& recordings() override { return localRecordings; }
+    const std::vector<GameRecord>& recordingRecords() override { return localRecordingRecords; }
+    LobbyClient& lobbyClient() override { notLoggedIn(); }
+    const LobbyState& lobbyState() override { notLoggedIn(); }
+    const HighScoreStore& glintmarchHighScores() override { notLoggedIn(); }
+    const HighScoreStore& snarvelsHighScores() override { notLoggedIn(); }
+    const RatingTable& glintmarchRatings() override { notLoggedIn(); }
+    const RatingTable& skyvanesRatings() override { notLoggedIn(); }
+    const RatingTable& snarvelsRatings() override { notLoggedIn(); }
+    const PlayerDirectory& knownPlayers() override { notLoggedIn(); }
+    const std::deque<ServerErrorEntry>& serverLog() override { notLoggedIn(); }
+    uint16_t ownPlayerId() override { notLoggedIn(); }
+    IRunningGame* runningGame() override { return requireGame(game); }
+    uint16_t localPlayerIndex() override { return requireGame(localPlayer); }
+    bool isLocalPlayerDisconnected() override { return false; }
+    const std::vector<std::string>& gamePlayerNames() override { return names_; }
+    const std::vector<bool>& disconnectedPlayers() override { return requireGame(disconnected); }
+    const std::vector<uint16_t>& gameTeams() override { return requireGame(teams); }
+    int stalledFrames() override { return requireGame(stalled); }
+    bool isOffline() override { return appMode == Offline; }
+    bool isLoggedIn() override { return loggedIn; }
+    bool isInRoom() override { return appMode == Room; }
+    bool isRoomReady() override { return false; }
+    int roomMemberCount() override { return 0; }
+    bool isInGame() override { return game != nullptr; }
+    bool isServerGameRunning() override { return serverGameRunning; }
+    bool isOnlineGame() override { return appMode == OnlineGame; }
+    bool isOfflineGame() override { return appMode == OfflineGame; }
+    bool isGameOver() override { return false; }
+    bool isReplay() override { return appMode == Replay; }
+    bool hasRoom(int) override { return false; }
+    uint32_t currentFrame() override { return 0; }
+    bool evaluateCondition(const std::string&) override { return false; }
+    std::string runningGameName() override { return ""; }
+    bool credentialsFileExists() override { return hasCredentialsFile; }
+    std::optional<Credentials> readCredentialsFile() override { return std::nullopt; }
+    std::string resultText(std::string gameName, const std::vector<int64_t>& teamScore, bool teamGame,
+                           bool brief) override
+    {
+        return registry.lookup(gameName)->scoreText(teamScore, teamGame, brief);
+    }
+    std::vector<int> serverGameRecordIds() override { notLoggedIn(); }
+    const GameRecord& serverGameRecord(int) override { notLoggedIn(); }
+    std::pair<bool, bool> recordingStatus(uint16_t) override { notLoggedIn(); }
+    const SectionTimer& timings() override { return timings_; }
+
+private:
+    [[noreturn]] void notLoggedIn() const
+    {
+        throw std::logic_error(loggedIn ? "not answered by the fake" : "logged-in question while not logged in");
+    }
+
+    template <typename T>
+    T& requireGame(T& value)
+    {
+        if (!game)
+            throw std::logic_error("game question without a running game");
+        ++gameQuestions;
+        return value;
+    }
+
+    std::string dataDirectory_ = ".";
+    std::vector<std::string> names_;
+    SectionTimer timings_;
+};

@@ -1,0 +1,193 @@
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "GameOverlays.h"
+#include "ImGuiTestFrame.h"
+#include "ScriptedRunningGame.h"
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace {
+
+class GameOverlaysTest : public ::testing::Test {
+protected:
+    std::shared_ptr<IGame> definition_ = std::make_shared<ScoreTextGame>();
+    ImGuiTestFrame ui_;
+    std::vector<UIAction> actions_;
+
+    ImGuiTestFrame::Draw overlays(ScriptedRunningGame& game, std::vector<uint16_t> slots,
+                                  std::vector<bool> disconnected, int stalled = 0, bool mobile = false)
+    {
+        return [this, &game, slots, disconnected, stalled, mobile] {
+            drawGameOverlays(ui_.fonts(), &game, slots, 0, disconnected, stalled, actions_, mobile);
+        };
+    }
+
+    static ImGuiID statusButton(const char* label)
+    {
+        return ImGuiTestFrame::itemId(ImGuiTestFrame::windowId("##ConnectionStatus"), label);
+    }
+};
+
+TEST_F(GameOverlaysTest, WaitingOverlayAllowsLongerStallsWithinTheDelayFrames)
+{
+    struct Case {
+        uint32_t frame;
+        int stalled;
+        bool waiting;
+    };
+    for (Case c : {Case{100, 60, false}, Case{100, 61, true}, Case{10, 61, false}, Case{10, 180, false},
+                   Case{10, 181, true}, Case{15, 180, false}, Case{16, 61, true}}) {
+        ScriptedRunningGame game(definition_, {0, 1}, 15);
+        game.frame = c.frame;
+        std::string text = ui_.frame(overlays(game, {0, 1}, {false, false}, c.stalled));
+        EXPECT_EQ(text.find("Waiting for players") != std::string::npos, c.waiting)
+            << "frame " << c.frame << ", stalled " << c.stalled;
+    }
+}
+
+TEST_F(GameOverlaysTest, WaitingOverlayOfASinglePlayerWaitsForTheServer)
+{
+    ScriptedRunningGame game(definition_, {0}, 15);
+    std::string text = ui_.frame(overlays(game, {0}, {false}, 61));
+    EXPECT_THAT(text, HasSubstr("Waiting for server"));
+    EXPECT_THAT(text, Not(HasSubstr("Waiting for players")));
+}
+
+TEST_F(GameOverlaysTest, ConnectionStatusNamesDisconnectedSlotsAndOffersTheMatchingButton)
+{
+    struct Case {
+        std::vector<uint16_t> slots;
+        std::vector<bool> disconnected;
+        bool finished;
+        std::vector<std::string> lines;
+        const char* button;
+        std::size_t action;
+    };
+    const std::size_t abandon = UIAction(AbandonGameAction{}).index();
+    const std::size_t endNow = UIAction(EndGameNowAction{}).index();
+    const Case cases[] = {
+        {{0, 1}, {false, false}, false, {"All players connected", "[ Abandon game ]"}, "Abandon game", abandon},
+        {{0, 1}, {false, true}, false, {"Disconnected:", "blue", "[ End game now ]"}, "End game now", endNow},
+        {{2, 3}, {false, true}, false, {"Disconnected:", "purple", "[ End game now ]"}, "End game now", endNow},
+        {{0, 1, 3}, {false, true, false}, false, {"Disconnected:", "blue", "[ Abandon game ]"}, "Abandon game", abandon},
+        {{0, 1}, {false, false}, true, {"All players connected", "(Game is ending)", "[ Abort game now ]"},
+         "Abort game now", abandon},
+    };
+    for (const Case& c : cases) {
+        ScriptedRunningGame game(definition_, c.slots, 15);
+        game.finished = c.finished;
+        auto draw = overlays(game, c.slots, c.disconnected);
+        EXPECT_EQ(ImGuiTestFrame::lines(ui_.frame(draw)), c.lines);
+        // The box turns dark red while anybody is disconnected.
+        bool anyDisconnected = std::find(c.disconnected.begin(), c.disconnected.end(), true) != c.disconnected.end();
+        ImU32 background = ImGui::FindWindowByName("##ConnectionStatus")->DrawList->VtxBuffer[0].col;
+        EXPECT_EQ(background == ImGui::ColorConvertFloat4ToU32(ImVec4(0.3f, 0.0f, 0.0f, 0.7f)), anyDisconnected);
+        actions_.clear();
+        ASSERT_TRUE(ui_.click(statusButton(c.button), draw)) << c.button;
+        ASSERT_EQ(actions_.size(), 1u) << c.button;
+        EXPECT_EQ(actions_[0].index(), c.action) << c.button;
+    }
+}
+
+TEST_F(GameOverlaysTest, LocalOverlaysOfASinglePlayerOfferToEndTheGame)
+{
+    ScriptedRunningGame game(definition_, {0}, 15);
+    auto draw = [&] { drawLocalGameOverlays(ui_.fonts(), &game, {0}, 0, actions_, false); };
+    EXPECT_THAT(ImGuiTestFrame::lines(ui_.frame(draw)), ElementsAre("Single player", "[ End game now ]"));
+    ASSERT_TRUE(ui_.click(statusButton("End game now"), draw));
+    ASSERT_EQ(actions_.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<EndGameNowAction>(actions_[0]));
+}
+
+TEST_F(GameOverlaysTest, ConnectionStatusSitsBottomRightOnDesktopAndBottomCentreOnMobile)
+{
+    ScriptedRunningGame game(definition_, {0, 1}, 15);
+    for (bool mobile : {false, true}) {
+        // A window fitted to its content takes its size in its second frame.
+        ui_.frame(overlays(game, {0, 1}, {false, false}, 0, mobile));
+        ui_.frame(overlays(game, {0, 1}, {false, false}, 0, mobile));
+        ImGuiWindow* window = ImGui::FindWindowByName("##ConnectionStatus");
+        ASSERT_NE(window, nullptr);
+        float right = window->Pos.x + window->Size.x;
+        float centre = window->Pos.x + window->Size.x * 0.5f;
+        EXPECT_FLOAT_EQ(window->Pos.y + window->Size.y, 720.0f);
+        EXPECT_NEAR(mobile ? centre : right, mobile ? 640.0f : 1280.0f, 0.5f);
+    }
+}
+
+TEST_F(GameOverlaysTest, WinnerOverlayListsTeamsBestFirstAndNamesTheWinner)
+{
+    struct Case {
+        std::vector<uint16_t> slots;
+        std::vector<std::vector<int64_t>> scores;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {{0, 1},
+         {{3, 1}, {3, 1, 0}},
+         {"Game Over", "Results", "blue:", "score 3 1 0", "green:", "score 3 1", "Winner: blue!", "[ Return to lobby ]"}},
+        {{0, 1}, {{5}, {5}}, {"Game Over", "Results", "green:", "score 5", "blue:", "score 5", "Tied game!",
+                              "[ Return to lobby ]"}},
+        {{0, 1}, {{7}}, {"Game Over", "Results", "green:", "score 7 team", "[ Return to lobby ]"}},
+        {{0}, {{2, -40}}, {"Game Over", "Results", "green:", "score 2 -40", "[ Return to lobby ]"}},
+    };
+    for (const Case& c : cases) {
+        ScriptedRunningGame game(definition_, c.slots, 15);
+        game.finished = game.finishedAfterDelay = true;
+        game.gameResult.teamScores = c.scores;
+        auto draw = overlays(game, c.slots, std::vector<bool>(c.slots.size(), false), 500);
+        // Nobody is disconnected and the game is over: no status box and no waiting box.
+        EXPECT_EQ(ImGuiTestFrame::lines(ui_.frame(draw)), c.lines);
+    }
+}
+
+TEST_F(GameOverlaysTest, WinnerOverlayReturnsToTheLobbyAndKeepsTheStatusOfDisconnectedPlayers)
+{
+    ScriptedRunningGame game(definition_, {0, 1}, 15);
+    game.finished = game.finishedAfterDelay = true;
+    game.gameResult.teamScores = {{1}, {2}};
+    auto draw = overlays(game, {0, 1}, {false, true});
+    std::string text = ui_.frame(draw);
+    EXPECT_NE(ImGui::FindWindowByName("##ConnectionStatus"), nullptr);
+    EXPECT_TRUE(ImGui::FindWindowByName("##ConnectionStatus")->Active);
+    EXPECT_THAT(ImGuiTestFrame::lines(text), Not(Contains("Disconnected:")));
+    ASSERT_TRUE(ui_.click(ImGuiTestFrame::itemId(ImGuiTestFrame::windowId("WinnerOverlay"), "Return to lobby"), draw));
+    ASSERT_EQ(actions_.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<ReturnToLobbyAction>(actions_[0]));
+}
+
+TEST_F(GameOverlaysTest, MobileWinnerOverlayAsksForBriefScores)
+{
+    ScriptedRunningGame game(definition_, {0, 1}, 15);
+    game.finished = game.finishedAfterDelay = true;
+    game.gameResult.teamScores = {{4}, {1}};
+    EXPECT_THAT(ui_.frame(overlays(game, {0, 1}, {false, false}, 0, true)), HasSubstr("score 4 brief"));
+}
+
+TEST(TeamOrderTest, SortsBestFirstWithPrefixesLesserAndTiesInIndexOrder)
+{
+    struct Case {
+        std::vector<std::vector<int64_t>> scores;
+        std::vector<std::size_t> order;
+    };
+    const Case cases[] = {
+        {{{3, 1}, {3, 1, 0}}, {1, 0}},
+        {{{5}, {5}, {6}}, {2, 0, 1}},
+        {{{-1, 9}, {0}, {-1, 10}}, {1, 2, 0}},
+        {{{}, {0}}, {1, 0}},
+        {{}, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(teamsInWinnerOrder(c.scores), c.order);
+}
+
+}

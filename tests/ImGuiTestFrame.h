@@ -1,0 +1,139 @@
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "Fonts.h"
+
+// A headless Dear ImGui context with the client's fonts. Frames run the given drawing
+// between NewFrame and Render; the text that a frame renders is captured through Dear
+// ImGui's log, and clicks go through the input queue like a real mouse.
+class ImGuiTestFrame {
+public:
+    using Draw = std::function<void()>;
+
+    explicit ImGuiTestFrame(ImVec2 display = ImVec2(1280.0f, 720.0f))
+    {
+        context_ = ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = display;
+        io.DeltaTime = 1.0f / 60.0f;
+        // Glyphs are baked on demand; no renderer ever uploads them.
+        io.BackendFlags |= ImGuiBackendFlags_RendererHasTextures;
+        // Plain outlines, so that a located item's outline is symmetric around it.
+        ImGui::GetStyle().AntiAliasedLines = false;
+        fonts_ = std::make_shared<Fonts>(false, 1.0f, "data/");
+    }
+
+    ~ImGuiTestFrame() { ImGui::DestroyContext(context_); }
+
+    ImGuiTestFrame(const ImGuiTestFrame&) = delete;
+    ImGuiTestFrame& operator=(const ImGuiTestFrame&) = delete;
+
+    const Fonts& fonts() const { return *fonts_; }
+    std::shared_ptr<Fonts> sharedFonts() const { return fonts_; }
+
+    // One frame; returns every text it rendered, in drawing order.
+    std::string frame(const Draw& draw)
+    {
+        ImGuiContext& g = *GImGui;
+        ImGui::NewFrame();
+        ImGui::LogToBuffer();
+        draw();
+        std::string text = g.LogBuffer.c_str();
+        ImGui::LogFinish();
+        g.LogBuffer.clear();
+        ImGui::Render();
+        return text;
+    }
+
+    // The centre of the item with this id as the next frame lays it out; absent when
+    // the frame does not draw it.
+    std::optional<ImVec2> locate(ImGuiID id, const Draw& draw)
+    {
+        ImGui::DebugLocateItem(id);
+        frame(draw);
+        // The located item's outline is the first shape of the foreground list.
+        ImDrawList* list = ImGui::GetForegroundDrawList();
+        if (list->VtxBuffer.Size < 16)
+            return std::nullopt;
+        ImVec2 lo(1e9f, 1e9f);
+        ImVec2 hi(-1e9f, -1e9f);
+        for (int i = 0; i < 16; ++i) {
+            ImVec2 p = list->VtxBuffer[i].pos;
+            lo = ImMin(lo, p);
+            hi = ImMax(hi, p);
+        }
+        return ImVec2((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f);
+    }
+
+    // Moves the mouse over the item and clicks it; false when the item is not drawn.
+    bool click(ImGuiID id, const Draw& draw)
+    {
+        std::optional<ImVec2> at = locate(id, draw);
+        if (!at)
+            return false;
+        ImGuiIO& io = ImGui::GetIO();
+        io.AddMousePosEvent(at->x, at->y);
+        frame(draw);
+        io.AddMouseButtonEvent(0, true);
+        frame(draw);
+        io.AddMouseButtonEvent(0, false);
+        frame(draw);
+        return true;
+    }
+
+    // Rests the mouse over the item long enough for a tooltip; returns the last frame's text.
+    std::string hover(ImGuiID id, const Draw& draw)
+    {
+        std::optional<ImVec2> at = locate(id, draw);
+        if (!at)
+            return {};
+        ImGui::GetIO().AddMousePosEvent(at->x, at->y);
+        std::string text;
+        for (int i = 0; i < 90; ++i)
+            text = frame(draw);
+        return text;
+    }
+
+    // The rendered text as lines without their indentation; items on one line are
+    // joined by single spaces.
+    static std::vector<std::string> lines(const std::string& text)
+    {
+        std::vector<std::string> result;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) {
+            std::size_t start = line.find_first_not_of(' ');
+            if (start != std::string::npos)
+                result.push_back(line.substr(start));
+        }
+        return result;
+    }
+
+    // Ids the way Dear ImGui derives them: a window's from its name, an item's from its
+    // label or number under its parent's id.
+    static ImGuiID windowId(const char* name) { return ImHashStr(name); }
+    static ImGuiID itemId(ImGuiID parent, const char* label) { return ImHashStr(label, 0, parent); }
+    static ImGuiID itemId(ImGuiID parent, int number) { return ImHashData(&number, sizeof number, parent); }
+    // A child window's own id, under which its items are named.
+    static ImGuiID childWindowId(const char* parentName, const char* childLabel)
+    {
+        char name[256];
+        std::snprintf(name, sizeof name, "%s/%s_%08X", parentName, childLabel,
+                      itemId(windowId(parentName), childLabel));
+        return windowId(name);
+    }
+
+private:
+    ImGuiContext* context_;
+    std::shared_ptr<Fonts> fonts_;
+};

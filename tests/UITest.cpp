@@ -1,0 +1,97 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "FakeAppState.h"
+#include "ImGuiHelpers.h"
+#include "ImGuiTestFrame.h"
+#include "ScriptedRunningGame.h"
+#include "UI.h"
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace {
+
+class UITest : public ::testing::Test {
+protected:
+    ImGuiTestFrame frames_;
+    std::shared_ptr<IGame> definition_ = std::make_shared<ScoreTextGame>("Glintmarch");
+    FakeAppState app_{{definition_}};
+    UI ui_{frames_.sharedFonts()};
+    std::vector<UIAction> actions_;
+    ImGuiTestFrame::Draw draw_ = [this] { ui_.draw(app_, nullptr, actions_); };
+};
+
+TEST(VersionStringTest, ReadsThreeNumbersAndStaysTheSame)
+{
+    const std::string& first = versionString(1008);
+    EXPECT_EQ(first, "0.1.8");
+    EXPECT_EQ(&versionString(1008), &first);
+}
+
+TEST_F(UITest, OfflinePageStaysSelectedUntilALoggedInFrame)
+{
+    ASSERT_TRUE(frames_.click(ImGuiTestFrame::itemId(ImGuiTestFrame::windowId("MainMenu"), "Glintmarch tutorial"),
+                              draw_));
+    EXPECT_THAT(frames_.frame(draw_), HasSubstr("Glintmarch Tutorial"));
+    EXPECT_THAT(frames_.frame(draw_), HasSubstr("Glintmarch Tutorial"));
+
+    // Logged in (the lobby screens are not drawn by this test): the offline page resets.
+    app_.appMode = Lobby;
+    app_.loggedIn = true;
+    frames_.frame(draw_);
+    app_.appMode = Offline;
+    app_.loggedIn = false;
+    EXPECT_THAT(frames_.frame(draw_), HasSubstr("Game client version 0.1.8"));
+}
+
+TEST_F(UITest, OfflineRunDrawsTheLocalOverlays)
+{
+    ScriptedRunningGame game(definition_, {0, 1}, 15);
+    app_.appMode = OfflineGame;
+    app_.game = &game;
+    app_.teams = {0, 1};
+    // The server's answers would show a disconnected player and a stall: they must not be read.
+    app_.disconnected = {false, true};
+    app_.stalled = 500;
+    std::string text = frames_.frame(draw_);
+    EXPECT_THAT(text, HasSubstr("All players connected"));
+    EXPECT_THAT(text, Not(HasSubstr("Waiting for")));
+    EXPECT_THAT(text, Not(HasSubstr("Game client version")));
+}
+
+TEST_F(UITest, ServerGameDrawsTheServersDisconnectionsAndStalls)
+{
+    ScriptedRunningGame game(definition_, {0, 1}, 15);
+    app_.appMode = OnlineGame;
+    app_.loggedIn = true;
+    app_.serverGameRunning = true;
+    app_.game = &game;
+    app_.teams = {0, 1};
+    app_.disconnected = {false, true};
+    app_.stalled = 61;
+    std::string text = frames_.frame(draw_);
+    EXPECT_THAT(text, HasSubstr("Disconnected:"));
+    EXPECT_THAT(text, HasSubstr("Waiting for players"));
+    ASSERT_TRUE(frames_.click(ImGuiTestFrame::itemId(ImGuiTestFrame::windowId("##ConnectionStatus"), "End game now"),
+                              draw_));
+    ASSERT_EQ(actions_.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<EndGameNowAction>(actions_[0]));
+}
+
+TEST_F(UITest, ReplayWithoutServerGameDrawsTheLocalOverlays)
+{
+    ScriptedRunningGame game(definition_, {0}, 15);
+    app_.appMode = Replay;
+    app_.game = &game;
+    app_.teams = {0};
+    std::string text = frames_.frame(draw_);
+    EXPECT_THAT(text, HasSubstr("Single player"));
+    EXPECT_THAT(text, HasSubstr("End game now"));
+}
+
+}
