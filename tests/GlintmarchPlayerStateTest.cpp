@@ -1,11 +1,17 @@
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <SDL3/SDL.h>
+#include <SDL3_image/SDL_image.h>
 #include <gtest/gtest.h>
 
 #include "TerrainFixtures.h"
+#include "TextureCache.h"
+#include "WrapView.h"
 #include "XXHashHasher.h"
 #include "glintmarch/PlayerState.h"
 
@@ -374,6 +380,83 @@ TEST(GlintmarchPlayerStateTest, HashesItsFieldsLittleEndianButNotWalkSpeed)
     EXPECT_EQ(digest(player), before);
     ASSERT_TRUE(give(player, {0x00, 0x00, 0x00, 0x05, 0x02}));
     EXPECT_NE(digest(player), before);
+}
+
+// Draws into a 64 x 64 software renderer with sprites from a temporary data folder: a
+// solid marchling, a transparent entry and a red trigger icon.
+class GlintmarchPlayerStateDrawTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        writeImage("marchling.png", 5, 10, 0xFF000000u);
+        writeImage("entry.png", 8, 10, 0xFFFFFFFFu);
+        writeImage("blocked_icon.png", 4, 4, 0xFFFF0000u);
+        target_ = SDL_CreateSurface(64, 64, SDL_PIXELFORMAT_ARGB8888);
+        renderer_ = SDL_CreateSoftwareRenderer(target_);
+        ASSERT_NE(renderer_, nullptr) << SDL_GetError();
+        textures_ = std::make_unique<TextureCache>(renderer_, dir_.folder());
+    }
+    void TearDown() override
+    {
+        textures_.reset();
+        SDL_DestroyRenderer(renderer_);
+        SDL_DestroySurface(target_);
+    }
+
+    void writeImage(const std::string& name, int w, int h, uint32_t colour)
+    {
+        SDL_Surface* image = SDL_CreateSurface(w, h, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillSurfaceRect(image, nullptr, colour);
+        ASSERT_TRUE(IMG_SavePNG(image, (dir_.folder() + name).c_str())) << SDL_GetError();
+        SDL_DestroySurface(image);
+    }
+
+    // Draws the marchlings, or the others, and reads back the window pixel above world (x, y).
+    template <typename Draw>
+    uint32_t drawAndRead(Draw draw, int x, int windowY)
+    {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        WrapView view(renderer_, textures_.get(), 64, 64, 256, 256, false, false, Camera{0.0f, 0.0f, 1.0f});
+        draw(view);
+        SDL_RenderPresent(renderer_);
+        uint32_t pixel = 0;
+        const auto* row = static_cast<const uint8_t*>(target_->pixels) + windowY * target_->pitch;
+        std::memcpy(&pixel, row + 4 * x, 4);
+        return pixel & 0xFFFFFFu;
+    }
+
+    TempDir dir_;
+    SDL_Surface* target_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<TextureCache> textures_;
+};
+
+TEST_F(GlintmarchPlayerStateDrawTest, FilteredMarchlingsAreDrawnByOneCallAndTheRestByTheOther)
+{
+    TerrainFixture terrain(flat());
+    PlayerState player(setupAt(20, 3, 2, 10 * 16666));
+    for (int i = 0; i < 30; ++i) {
+        tick(terrain, player);
+    }
+    const Marchling& right = byId(player, 0);
+    const Marchling& left = byId(player, 1);
+    ASSERT_GE(right.x - left.x, 10);
+    ASSERT_FALSE(right.falling);
+    ASSERT_FALSE(left.falling);
+    // Feet on world row 3: the sprite covers window rows 50 to 59.
+    const int row = 55;
+    const auto mine = [&](WrapView& view) { player.drawMarchlings(view, 1, triggerImmediate); };
+    const auto others = [&](WrapView& view) { player.drawOtherMarchlings(view, 1, triggerImmediate); };
+    EXPECT_EQ(drawAndRead(mine, left.x, row), 0xFFFFFFu);
+    EXPECT_EQ(drawAndRead(mine, right.x, row), 0u);
+    EXPECT_EQ(drawAndRead(others, left.x, row), 0u);
+    EXPECT_EQ(drawAndRead(others, right.x, row), 0xFFFFFFu);
+
+    // A waiting order shows its trigger icon 23 pixels above the feet, reachable or not.
+    const auto index = static_cast<uint16_t>(&right - player.marchlings().data());
+    ASSERT_TRUE(give(player, {0x00, static_cast<uint8_t>(index), 0x00, activityDigSideways, triggerBlocked}));
+    EXPECT_EQ(drawAndRead(mine, right.x, 63 - 26), 0xFF0000u);
 }
 
 }  // namespace
