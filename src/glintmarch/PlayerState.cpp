@@ -1,0 +1,376 @@
+#include "PlayerState.h"
+
+#include <algorithm>
+#include <type_traits>
+
+#include "ChunkedWorld.h"
+#include "IHasher.h"
+#include "IMarchlingWorld.h"
+#include "WrapView.h"
+
+namespace {
+
+constexpr int64_t clickRadius = 150;
+// The order kinds of the head byte; its top bit says whether a marchling id follows.
+constexpr uint8_t kindMarchlingOrder = 0;
+constexpr uint8_t kindWalkSpeed = 1;
+constexpr uint8_t idPresentBit = 0x80;
+constexpr uint8_t maxWalkSpeed = 3;
+// "Number to spawn" never exceeds this; reserving it keeps spawning free of reallocation.
+constexpr int32_t typicalCrowd = 200;
+
+// One player's view of the terrain: its own changes show from its next step on.
+class MarchlingWorld : public IMarchlingWorld {
+public:
+    MarchlingWorld(ChunkedWorld* world, int player) : world_(world), player_(player) {}
+
+    int width() const override { return world_->width(); }
+    int height() const override { return world_->height(); }
+    bool isSolid(int x, int y) const override { return world_->isSolid(player_, x, y); }
+    bool isIndestructible(int x, int y) const override { return world_->isIndestructible(x, y); }
+    void fill(int x, int y) override { world_->fill(player_, x, y); }
+    void clear(int x, int y) override { world_->clear(player_, x, y); }
+    void wrapPoint(int& x, int& y) const override { world_->wrapPoint(x, y); }
+
+private:
+    ChunkedWorld* world_;
+    int player_;
+};
+
+// Reads order bytes without ever passing the end.
+class OrderReader {
+public:
+    OrderReader(const unsigned char* cursor, uint64_t remaining) : cursor_(cursor), remaining_(remaining) {}
+
+    bool readU8(uint8_t& out)
+    {
+        if (remaining_ < 1) {
+            return false;
+        }
+        out = cursor_[0];
+        ++cursor_;
+        --remaining_;
+        return true;
+    }
+    bool readU16(uint16_t& out)
+    {
+        if (remaining_ < 2) {
+            return false;
+        }
+        out = static_cast<uint16_t>(cursor_[0] | (cursor_[1] << 8));
+        cursor_ += 2;
+        remaining_ -= 2;
+        return true;
+    }
+    const unsigned char* cursor() const { return cursor_; }
+    uint64_t remaining() const { return remaining_; }
+
+private:
+    const unsigned char* cursor_;
+    uint64_t remaining_;
+};
+
+template <typename T>
+void feed(IHasher& hasher, T value)
+{
+    static_assert(std::is_integral_v<T>);
+    using Unsigned = std::make_unsigned_t<T>;
+    const auto bits = static_cast<Unsigned>(value);
+    uint8_t bytes[sizeof(T)];
+    for (size_t i = 0; i < sizeof(T); ++i) {
+        bytes[i] = static_cast<uint8_t>(bits >> (8 * i));
+    }
+    hasher.update(bytes, sizeof(T));
+}
+
+void feed(IHasher& hasher, bool value) { feed<uint8_t>(hasher, value ? 1 : 0); }
+
+// Marchlings that are busy or falling step first; the rest by facing, position and id,
+// a total order, so the result does not depend on the sort algorithm.
+bool isSpecial(const Marchling& m) { return (m.hasActivity && m.trigger == triggerImmediate) || m.falling; }
+
+bool stepsBefore(const Marchling& a, const Marchling& b)
+{
+    const bool specialA = isSpecial(a);
+    const bool specialB = isSpecial(b);
+    if (specialA != specialB) {
+        return specialA;
+    }
+    const bool rightA = a.facing != 0;
+    const bool rightB = b.facing != 0;
+    if (rightA != rightB) {
+        return !rightA;
+    }
+    if (a.x != b.x) {
+        return a.x < b.x;
+    }
+    if (a.y != b.y) {
+        return a.y < b.y;
+    }
+    return a.id < b.id;
+}
+
+bool passesFilter(const Marchling& m, int32_t directionFilter)
+{
+    return !(directionFilter == 1 && m.facing != 0) && !(directionFilter == 2 && m.facing == 0);
+}
+
+bool isReachable(const Marchling& m, int32_t directionFilter, uint8_t trigger)
+{
+    return (!m.falling || trigger != triggerImmediate) && passesFilter(m, directionFilter);
+}
+
+int64_t axisDistance(int32_t from, int32_t to, bool wrap, int32_t size)
+{
+    int64_t d = static_cast<int64_t>(from) - to;
+    if (d < 0) {
+        d = -d;
+    }
+    if (wrap) {
+        d = std::min(d, static_cast<int64_t>(size) - d);
+    }
+    return d < 0 ? -d : d;
+}
+
+}  // namespace
+
+PlayerState::PlayerState(const Setup& setup)
+    : player_(setup.player),
+      spawnX_(setup.spawnX),
+      spawnY_(setup.spawnY),
+      remainingToSpawn_(setup.remainingToSpawn),
+      spawnInterval_(setup.spawnIntervalMicros),
+      framePeriod_(setup.framePeriodMicros),
+      nextFacing_(setup.nextFacing != 0 ? 1 : 0),
+      colour_(setup.colour),
+      orderCounts_(setup.orderCounts),
+      worldWidth_(setup.worldWidth),
+      worldHeight_(setup.worldHeight),
+      wrapX_(setup.wrapX),
+      wrapY_(setup.wrapY)
+{
+    marchlings_.reserve(static_cast<size_t>(std::clamp(remainingToSpawn_, 0, typicalCrowd)));
+}
+
+void PlayerState::tick(ChunkedWorld& world, bool& hit)
+{
+    hit = false;
+    std::sort(marchlings_.begin(), marchlings_.end(), stepsBefore);
+    const size_t firstPlain = static_cast<size_t>(
+        std::partition_point(marchlings_.begin(), marchlings_.end(), isSpecial) - marchlings_.begin());
+
+    MarchlingWorld view(&world, player_);
+    for (size_t i = 0; i < firstPlain; ++i) {
+        marchlings_[i].advance(view, walkSpeed_, hit);
+    }
+    // Of plain marchlings sharing a pixel and a facing only the first moves, so a crowd
+    // that met on one pixel spreads out again, one more each frame.
+    bool anyStepped = false;
+    Marchling lastBefore;
+    for (size_t i = firstPlain; i < marchlings_.size(); ++i) {
+        Marchling& m = marchlings_[i];
+        if (anyStepped && m.x == lastBefore.x && m.y == lastBefore.y && m.facing == lastBefore.facing) {
+            continue;
+        }
+        anyStepped = true;
+        lastBefore = m;
+        m.advance(view, walkSpeed_, hit);
+    }
+
+    if (remainingToSpawn_ > 0) {
+        spawnTimer_ += framePeriod_;
+        if (spawnTimer_ > spawnInterval_) {
+            spawn();
+        }
+    }
+}
+
+void PlayerState::spawn()
+{
+    Marchling m;
+    m.id = nextId_;
+    m.x = spawnX_;
+    m.y = spawnY_;
+    m.facing = nextFacing_;
+    m.falling = true;
+    marchlings_.push_back(m);
+    ++nextId_;
+    spawnTimer_ -= spawnInterval_;
+    --remainingToSpawn_;
+    nextFacing_ = nextFacing_ != 0 ? 0 : 1;
+}
+
+bool PlayerState::giveOrder(const unsigned char*& cursor, uint64_t& remaining)
+{
+    OrderReader reader(cursor, remaining);
+    // A malformed order (only another client can send one, and every client receives the
+    // same bytes) loses the player's bytes for this frame everywhere alike.
+    auto refuseMalformed = [&cursor, &remaining]() {
+        cursor += remaining;
+        remaining = 0;
+        return false;
+    };
+    uint8_t head = 0;
+    if (!reader.readU8(head)) {
+        return refuseMalformed();
+    }
+    const uint8_t kind = head & 0x7F;
+    if (kind == kindWalkSpeed) {
+        uint8_t speed = 0;
+        if (!reader.readU8(speed) || speed < 1 || speed > maxWalkSpeed) {
+            return refuseMalformed();
+        }
+        walkSpeed_ = speed;
+        cursor = reader.cursor();
+        remaining = reader.remaining();
+        return true;
+    }
+    if (kind != kindMarchlingOrder) {
+        return refuseMalformed();
+    }
+    uint16_t index = 0;
+    uint16_t id = 0;
+    uint8_t activity = 0;
+    uint8_t trigger = 0;
+    const bool hasId = (head & idPresentBit) != 0;
+    if (!reader.readU16(index) || (hasId && !reader.readU16(id)) || !reader.readU8(activity) ||
+        !reader.readU8(trigger)) {
+        return refuseMalformed();
+    }
+    if (index >= marchlings_.size() || (hasId && marchlings_[index].id != id) || activity >= activityCount ||
+        trigger >= triggerCount) {
+        return refuseMalformed();
+    }
+    cursor = reader.cursor();
+    remaining = reader.remaining();
+    if (orderCounts_[activity] <= 0) {
+        return false;
+    }
+    --orderCounts_[activity];
+    marchlings_[index].setOrder(activity, trigger);
+    return true;
+}
+
+std::vector<uint8_t> PlayerState::encodePendingClick(const ClickOrder& click) const
+{
+    // An immediate order never goes to a falling marchling.
+    const std::optional<uint16_t> index =
+        findNearestMarchling(click.x, click.y, click.directionFilter, click.trigger != triggerImmediate);
+    if (!index) {
+        return {};
+    }
+    return {kindMarchlingOrder, static_cast<uint8_t>(*index & 0xFF), static_cast<uint8_t>(*index >> 8),
+            click.activity, click.trigger};
+}
+
+std::optional<uint16_t> PlayerState::findNearestMarchling(int32_t x, int32_t y, int32_t directionFilter,
+                                                          bool allowFalling) const
+{
+    // Orders address marchlings by a 16-bit position in the list.
+    const size_t count = std::min<size_t>(marchlings_.size(), 0x10000);
+    std::optional<uint16_t> best;
+    int64_t bestDistance = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const Marchling& m = marchlings_[i];
+        if ((m.falling && !allowFalling) || !passesFilter(m, directionFilter)) {
+            continue;
+        }
+        const int64_t dx = axisDistance(x, m.x, wrapX_, worldWidth_);
+        const int64_t dy = axisDistance(y, m.y, wrapY_, worldHeight_);
+        // Checked per axis first, so that far-off points cannot overflow the square.
+        if (dx > clickRadius || dy > clickRadius) {
+            continue;
+        }
+        const int64_t distance = dx * dx + dy * dy;
+        if (distance > clickRadius * clickRadius) {
+            continue;
+        }
+        if (!best || distance < bestDistance) {
+            best = static_cast<uint16_t>(i);
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+std::optional<MapPoint> PlayerState::wouldOrderApply(const ClickOrder& click) const
+{
+    if (marchlings_.empty() || click.activity >= activityCount || orderCounts_[click.activity] <= 0) {
+        return std::nullopt;
+    }
+    const std::optional<uint16_t> index =
+        findNearestMarchling(click.x, click.y, click.directionFilter, click.trigger != triggerImmediate);
+    if (!index) {
+        return std::nullopt;
+    }
+    const Marchling& m = marchlings_[*index];
+    return MapPoint{m.x, m.y};
+}
+
+int PlayerState::collectExited(const ChunkedWorld& world, MapPoint exit, int radius)
+{
+    const int64_t limit = static_cast<int64_t>(radius) * radius;
+    int count = 0;
+    size_t kept = 0;
+    for (size_t i = 0; i < marchlings_.size(); ++i) {
+        if (world.wrappedDistanceSquared({marchlings_[i].x, marchlings_[i].y}, exit) <= limit) {
+            ++count;
+        } else {
+            marchlings_[kept++] = marchlings_[i];
+        }
+    }
+    marchlings_.resize(kept);
+    return count;
+}
+
+void PlayerState::hash(IHasher& hasher) const
+{
+    feed(hasher, player_);
+    feed(hasher, spawnX_);
+    feed(hasher, spawnY_);
+    feed(hasher, remainingToSpawn_);
+    feed(hasher, spawnTimer_);
+    feed(hasher, nextFacing_);
+    for (const Marchling& m : marchlings_) {
+        feed(hasher, m.id);
+        feed(hasher, m.x);
+        feed(hasher, m.y);
+        feed(hasher, m.facing);
+        feed(hasher, m.hasActivity);
+        if (m.hasActivity) {
+            feed(hasher, m.activity);
+        }
+        feed(hasher, m.trigger);
+        feed(hasher, m.progress);
+        feed(hasher, m.age);
+        feed(hasher, m.falling);
+    }
+    for (const int32_t count : orderCounts_) {
+        feed(hasher, count);
+    }
+}
+
+void PlayerState::drawMarchlings(WrapView& view, int32_t directionFilter, uint8_t trigger) const
+{
+    for (const Marchling& m : marchlings_) {
+        if (isReachable(m, directionFilter, trigger)) {
+            view.drawMarchling({m.x, m.y});
+        }
+    }
+    for (const Marchling& m : marchlings_) {
+        if (m.trigger != triggerImmediate && m.trigger < triggerCount) {
+            view.drawSprite(triggerInfos[m.trigger].icon, static_cast<float>(m.x), static_cast<float>(m.y + 23), 1.0f,
+                            0.0f, m.facing == 0);
+        }
+    }
+    view.drawEntry({spawnX_, spawnY_});
+}
+
+void PlayerState::drawOtherMarchlings(WrapView& view, int32_t directionFilter, uint8_t trigger) const
+{
+    for (const Marchling& m : marchlings_) {
+        if (!isReachable(m, directionFilter, trigger)) {
+            view.drawMarchling({m.x, m.y});
+        }
+    }
+}
