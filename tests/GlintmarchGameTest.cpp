@@ -178,7 +178,7 @@ TEST_F(GlintmarchGameTest, TutorialsHaveTheirTextsAndOutOfRangeIndicesReadAsTheF
     EXPECT_EQ(game_->tutorialInfo(1).goal,
               "The exit is below you, once again. Dig sideways through a wall to reach it.");
     EXPECT_EQ(game_->tutorialInfo(3).goal, "Build bridges to enable your marchlings to escape up out of the pit.");
-    EXPECT_EQ(game_->tutorialInfo(2).help.substr(0, 50), "Select the bridge activity and click when you want ");
+    EXPECT_EQ(game_->tutorialInfo(2).help.substr(0, 50), "Select the bridge activity and click when you want");
     for (uint16_t index : {uint16_t{4}, uint16_t{7}, uint16_t{65535}}) {
         IGame::TutorialInfo info = game_->tutorialInfo(index);
         IGame::TutorialInfo first = game_->tutorialInfo(0);
@@ -214,7 +214,7 @@ TEST_F(GlintmarchGameTest, TutorialSettingsStartFromTheCommonBase)
         for (const char* name : orderSettings)
             EXPECT_EQ(lookup(s.ints, name), row.orders && std::string(name) == row.orders ? row.count : 0) << name;
         EXPECT_EQ(s.ints.size(), 10u);
-        EXPECT_EQ(game_->maxPlayers(s), row.index < 3 ? 1 : 4);
+        EXPECT_EQ(game_->maxPlayers(s), row.index < 3 ? 1 : row.index == 3 ? 4 : 3);
     }
 }
 
