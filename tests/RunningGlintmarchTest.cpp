@@ -285,3 +285,130 @@ TEST_F(RunningGlintmarchTest, MalformedTextsAreInternalErrors)
 }
 
 } // namespace
+
+namespace {
+
+class GlintmarchDisplayTest : public RunningGlintmarchTest {
+protected:
+    void SetUp() override
+    {
+        app_ = headlessApp();
+        game_ = start("Astral Steps", 0, {0}, 15, settings(), app_);
+    }
+
+    void send(SDL_EventType type, int value = 0)
+    {
+        SDL_Event event{};
+        event.type = type;
+        if (type == SDL_EVENT_MOUSE_WHEEL)
+            event.wheel.y = static_cast<float>(value);
+        else if (type == SDL_EVENT_KEY_DOWN)
+            event.key.scancode = static_cast<SDL_Scancode>(value);
+        else
+            event.button.button = static_cast<uint8_t>(value);
+        game_->handleEvent(event);
+    }
+
+    std::shared_ptr<SDL3App> app_;
+    std::unique_ptr<RunningGlintmarch> game_;
+    bool keys_[SDL_SCANCODE_COUNT] = {};
+};
+
+TEST_F(GlintmarchDisplayTest, ZoomStaysBetweenHalfAndThree)
+{
+    const float expected[] = {1.1f, 1.21f, 1.331f};
+    for (float zoom : expected) {
+        send(SDL_EVENT_MOUSE_WHEEL, 1);
+        EXPECT_NEAR(game_->camera().zoom, zoom, 1e-4f);
+    }
+    for (int i = 0; i < 20; ++i)
+        send(SDL_EVENT_MOUSE_WHEEL, 1);
+    EXPECT_EQ(game_->camera().zoom, 3.0f);
+
+    Camera camera = game_->camera();
+    camera.zoom = 2.5f;
+    game_->setCamera(camera);
+    send(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_KP_PLUS);
+    EXPECT_EQ(game_->camera().zoom, 3.0f);
+    camera.zoom = 0.6f;
+    game_->setCamera(camera);
+    send(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_KP_MINUS);
+    EXPECT_EQ(game_->camera().zoom, 0.5f);
+}
+
+TEST_F(GlintmarchDisplayTest, OnlyTheLastClickOfAFrameIsSentWithTheChosenActivity)
+{
+    send(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_F8);
+    EXPECT_EQ(game_->selectedActivity(), activityDigDown);
+    send(SDL_EVENT_MOUSE_BUTTON_DOWN, SDL_BUTTON_LEFT);
+    Camera camera = game_->camera();
+    camera.x += 40.0f;
+    game_->setCamera(camera);
+    send(SDL_EVENT_MOUSE_BUTTON_DOWN, SDL_BUTTON_LEFT);
+    ASSERT_TRUE(game_->pendingClick());
+    EXPECT_EQ(game_->pendingClick()->x, static_cast<int32_t>(camera.x));
+    EXPECT_EQ(game_->pendingClick()->activity, activityDigDown);
+    EXPECT_EQ(game_->pendingClick()->trigger, triggerImmediate);
+}
+
+TEST_F(GlintmarchDisplayTest, ArrowsChooseTheFilterTriggerAndCursor)
+{
+    keys_[SDL_SCANCODE_LEFT] = true;
+    game_->updateWith(keys_, 1000);
+    EXPECT_EQ(game_->directionFilter(), 1);
+    EXPECT_EQ(app_->cursorName(), std::optional<std::string>("left"));
+    keys_[SDL_SCANCODE_RIGHT] = true;
+    game_->updateWith(keys_, 1016);
+    EXPECT_EQ(game_->directionFilter(), 1);
+    EXPECT_EQ(game_->triggerOverride(), std::optional<uint8_t>(triggerTurned));
+    EXPECT_EQ(app_->cursorName(), std::optional<std::string>("left_turned"));
+    keys_[SDL_SCANCODE_UP] = true;
+    game_->updateWith(keys_, 1032);
+    EXPECT_EQ(app_->cursorName(), std::optional<std::string>("left_blocked"));
+    send(SDL_EVENT_MOUSE_BUTTON_DOWN, SDL_BUTTON_LEFT);
+    EXPECT_EQ(game_->pendingClick()->trigger, triggerBlocked);
+    EXPECT_EQ(game_->pendingClick()->directionFilter, 1);
+    keys_[SDL_SCANCODE_LEFT] = keys_[SDL_SCANCODE_UP] = false;
+    game_->updateWith(keys_, 1048);
+    EXPECT_EQ(game_->directionFilter(), 2);
+    EXPECT_EQ(app_->cursorName(), std::optional<std::string>("right"));
+}
+
+TEST_F(GlintmarchDisplayTest, CameraKeepsPartOfAnUnwrappedWorldInView)
+{
+    keys_[SDL_SCANCODE_D] = true;
+    keys_[SDL_SCANCODE_W] = true;
+    uint64_t now = 1000;
+    for (int i = 0; i < 200; ++i)
+        game_->updateWith(keys_, now += 100);
+    EXPECT_EQ(game_->camera().x, 768.0f - 150.0f);
+    EXPECT_EQ(game_->camera().y, 768.0f - 150.0f);
+    keys_[SDL_SCANCODE_D] = keys_[SDL_SCANCODE_W] = false;
+    keys_[SDL_SCANCODE_A] = keys_[SDL_SCANCODE_S] = true;
+    for (int i = 0; i < 200; ++i)
+        game_->updateWith(keys_, now += 100);
+    EXPECT_EQ(game_->camera().x, 150.0f - 640.0f);
+    EXPECT_EQ(game_->camera().y, 150.0f - 480.0f);
+}
+
+TEST_F(GlintmarchDisplayTest, ActivitySelectorDisappearsOnceTheGameIsOver)
+{
+    for (const char* sprite : {"entry.png", "exit.png", "marchling.png", "selection_brackets.png",
+                               "immediate_icon.png", "normal_speed.png", "double_speed.png", "triple_speed.png"})
+        writeTestImage(appData_.dir().path() / sprite, 16, 16);
+    auto selectorShown = [&] {
+        app_->beginFrame({0.0f, 0.0f, 0.0f});
+        game_->render();
+        ImGuiWindow* window = ImGui::FindWindowByName("##ActivitySelector");
+        const bool shown = window && window->Active;
+        app_->endFrame();
+        return shown;
+    };
+    EXPECT_TRUE(selectorShown());
+    game_->endNow();
+    advance(*game_, 15);
+    ASSERT_TRUE(game_->isFinishedAfterDelay());
+    EXPECT_FALSE(selectorShown());
+}
+
+} // namespace

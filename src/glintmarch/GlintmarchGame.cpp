@@ -38,7 +38,8 @@ MapInfo makeMap(const std::string& name, const std::string& image, uint64_t dige
     return map;
 }
 
-// Digests of the shipped map images (hashSurface over the image as loaded, before tiling).
+// Expected digests of the map images (hashSurface over the image as loaded, before
+// tiling); 0 leaves an image unchecked.
 constexpr uint64_t worldDigest = 0;
 constexpr uint64_t world2Digest = 0;
 constexpr uint64_t coopDigest = 0;
