@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "AllGames.h"
+#include "ChunkedWorld.h"
 #include "GameStartInfo.h"
 #include "MapLookup.h"
 #include "glintmarch/GlintmarchGame.h"
@@ -259,6 +260,15 @@ TEST_F(GlintmarchGameTest, CreatingARunningGameNeedsAKnownMapAndASharedOwner)
     }
     GlintmarchGame unowned;
     EXPECT_THROW(unowned.createRunningGame(startWith(unowned.makeDefaultSettings())), std::bad_weak_ptr);
+}
+
+TEST_F(GlintmarchGameTest, ShippedMapImagesMatchTheirDigests)
+{
+    for (const auto& [name, info] : game_->maps()) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(info.expectedImageDigest, 0u);
+        EXPECT_NO_THROW(ChunkedWorld(nullptr, 1, 0, 1, info, "data/"));
+    }
 }
 
 TEST(AllGames, RegistryListsGlintmarchFirst)
