@@ -1,6 +1,10 @@
 #include "AllGames.h"
 
+#include <memory>
+
+#include "glintmarch/GlintmarchGame.h"
+
 GameRegistry makeGameRegistry()
 {
-    return GameRegistry({});
+    return GameRegistry({std::make_shared<GlintmarchGame>()});
 }

@@ -1,0 +1,701 @@
+#include "glintmarch/RunningGlintmarch.h"
+
+#include <algorithm>
+#include <sstream>
+#include <stdexcept>
+#include <utility>
+
+#include <SDL3/SDL.h>
+#include <imgui.h>
+
+#include "AssertCondition.h"
+#include "Fonts.h"
+#include "GameStartInfo.h"
+#include "ImGuiGuards.h"
+#include "MapLookup.h"
+#include "SDL3App.h"
+#include "WrapView.h"
+#include "XXHashHasher.h"
+#include "glintmarch/GlintmarchGame.h"
+
+namespace {
+
+constexpr int exitRadius = 30;
+constexpr float minZoom = 0.5f;
+constexpr float maxZoom = 3.0f;
+// World pixels that stay in view on an axis that does not wrap.
+constexpr float viewMargin = 150.0f;
+constexpr float panSpeed = 500.0f;
+constexpr float panDecay = 0.9f;
+
+struct SlotColour {
+    float red;
+    float green;
+    float blue;
+    const char* name;
+};
+
+// The colour of map slot i and of team i. Maps have at most four slots and teams.
+constexpr SlotColour slotColours[] = {
+    {0.0f, 1.0f, 0.5f, "green"},
+    {0.0f, 0.5f, 1.0f, "blue"},
+    {0.9f, 0.87f, 0.27f, "yellow"},
+    {0.61f, 0.24f, 0.58f, "purple"},
+};
+
+std::array<uint8_t, 4> colourBytes(size_t row)
+{
+    const SlotColour& c = slotColours[row];
+    return {static_cast<uint8_t>(c.red * 255), static_cast<uint8_t>(c.green * 255), static_cast<uint8_t>(c.blue * 255),
+            255};
+}
+
+// 0xAABBGGRR, as the texture cache takes it.
+uint32_t packColourMod(const std::array<uint8_t, 4>& rgba)
+{
+    return static_cast<uint32_t>(rgba[0]) | static_cast<uint32_t>(rgba[1]) << 8 |
+           static_cast<uint32_t>(rgba[2]) << 16 | static_cast<uint32_t>(rgba[3]) << 24;
+}
+
+ImVec4 slotColourVec(size_t row)
+{
+    const SlotColour& c = slotColours[row];
+    return ImVec4(c.red, c.green, c.blue, 1.0f);
+}
+
+// Settings arrive with the room from the lobby server; a value outside its descriptor's
+// range is refused alike on every client rather than fed to the simulation.
+int32_t checkedSetting(const GlintmarchGame& game, const GameSettings& settings, const std::string& name)
+{
+    const int32_t value = lookup(settings.ints, name);
+    for (const SettingDescriptor& descriptor : game.settingDescriptors()) {
+        if (descriptor.name == name && (value < descriptor.minValue || value > descriptor.maxValue))
+            throw std::runtime_error("Setting \"" + name + "\" is out of range: " + std::to_string(value));
+    }
+    return value;
+}
+
+int wrapInto(int value, int size)
+{
+    return ((value % size) + size) % size;
+}
+
+const ImGuiWindowFlags hudWindowFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
+                                        ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar |
+                                        ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
+                                        ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoNavFocus;
+const ImVec4 hudBackground(0.0f, 0.0f, 0.0f, 0.7f);
+
+// An image that acts as a button and shows whether its choice is the current one.
+bool imageToggleButton(SDL_Texture* texture, const char* label, ImVec2 size, bool selected)
+{
+    const ImVec2 start = ImGui::GetCursorScreenPos();
+    if (texture)
+        ImGui::Image(ImTextureRef(static_cast<ImTextureID>(reinterpret_cast<intptr_t>(texture))), size);
+    else
+        ImGui::Dummy(size);
+    const bool hovered = ImGui::IsItemHovered();
+    if (hovered)
+        ImGui::SetTooltip("%s", label);
+    const bool clicked = hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Left);
+    const ImVec2 end(start.x + size.x, start.y + size.y);
+    ImDrawList* drawList = ImGui::GetWindowDrawList();
+    if (selected)
+        drawList->AddRect(start, end, 0xFFFFFFFF, 0.0f, 0, 2.5f);
+    else if (hovered)
+        drawList->AddRectFilled(start, end, 0x28FFFFFF);
+    return clicked;
+}
+
+ImVec2 textureSize(SDL_Texture* texture)
+{
+    float width = 0.0f;
+    float height = 0.0f;
+    if (texture)
+        SDL_GetTextureSize(texture, &width, &height);
+    return ImVec2(width, height);
+}
+
+} // namespace
+
+RunningGlintmarch::RunningGlintmarch(std::shared_ptr<GlintmarchGame> game, const GameStartInfo& start,
+                                     const MapInfo& map, const std::string& dataFolder)
+    : IRunningGame(start), game_(std::move(game)),
+      world_(start.app ? start.app->renderer_ : nullptr, static_cast<int>(start.playerSlots.size()),
+             start.localPlayer, start.delayFrames, map, dataFolder),
+      slotTeams_(map.slotTeams), viewWrapX_(map.viewWrapX), viewWrapY_(map.viewWrapY)
+{
+    if (framePeriodMicros_ == 0)
+        throw std::runtime_error("A game needs a frame period");
+    for (uint16_t slot : playerSlots_) {
+        if (slot >= map.spawnPoints.size() || slot >= map.spawnFacing.size() || slot >= map.slotTeams.size())
+            throw std::runtime_error("Player slot " + std::to_string(slot) + " does not exist on the map " + map.name);
+    }
+    for (int32_t team : map.slotTeams)
+        BV_ASSERT(team >= 0 && static_cast<size_t>(team) < map.exitPoints.size());
+
+    activityTriggers_ = {};
+    for (uint8_t activity = 0; activity < activityCount; ++activity)
+        activityTriggers_[activity] = activityInfos[activity].defaultTrigger;
+
+    if (app_) {
+        for (const char* sound : {"order_given.wav", "exit.wav", "metal_hit.wav"})
+            app_->soundPlayer_->load(sound);
+    }
+
+    // Teams without players lose their exits; the rest are numbered densely in map order.
+    std::vector<int32_t> remap(map.exitPoints.size(), 0);
+    int32_t kept = 0;
+    for (size_t team = 0; team < map.exitPoints.size(); ++team) {
+        remap[team] = kept;
+        bool inPlay = false;
+        for (uint16_t slot : playerSlots_)
+            inPlay = inPlay || map.slotTeams[slot] == static_cast<int32_t>(team);
+        if (inPlay) {
+            exits_.push_back(resolve(map.exitPoints[team]));
+            exitedCounts_.push_back(0);
+            exitTimes_.push_back(0);
+            ++kept;
+        }
+    }
+    for (int32_t& team : slotTeams_)
+        team = remap[static_cast<size_t>(team)];
+
+    const GameSettings& settings = start.settings;
+    const int32_t toSpawn = checkedSetting(*game_, settings, "Number to spawn");
+    const int32_t spawnInterval = checkedSetting(*game_, settings, "Spawn interval");
+    std::array<int32_t, activityCount> orderCounts{};
+    for (uint8_t activity = 0; activity < activityCount; ++activity)
+        orderCounts[activity] = checkedSetting(*game_, settings, activityInfos[activity].supplySetting);
+    const int32_t duration = checkedSetting(*game_, settings, "Duration");
+
+    const float windowWidth = app_ ? static_cast<float>(app_->width_) : 0.0f;
+    const float windowHeight = app_ ? static_cast<float>(app_->height_) : 0.0f;
+    players_.reserve(playerSlots_.size());
+    for (size_t p = 0; p < playerSlots_.size(); ++p) {
+        const uint16_t slot = playerSlots_[p];
+        const MapPoint spawn = resolve(map.spawnPoints[slot]);
+        if (slot == playerSlots_[static_cast<size_t>(localPlayer_)]) {
+            camera_.x = static_cast<float>(spawn.x) - windowWidth * 0.5f;
+            camera_.y = static_cast<float>(spawn.y) - windowHeight * 0.5f;
+        }
+        PlayerState::Setup setup;
+        setup.player = static_cast<int32_t>(p);
+        setup.spawnX = spawn.x;
+        setup.spawnY = spawn.y;
+        setup.remainingToSpawn = toSpawn;
+        setup.spawnIntervalMicros = static_cast<uint64_t>(spawnInterval) * 100000;
+        setup.framePeriodMicros = framePeriodMicros_;
+        setup.nextFacing = map.spawnFacing[slot] ? 1 : 0;
+        setup.colour = colourBytes(slot);
+        setup.worldWidth = world_.width();
+        setup.worldHeight = world_.height();
+        setup.wrapX = map.viewWrapX;
+        setup.wrapY = map.viewWrapY;
+        setup.orderCounts = orderCounts;
+        players_.emplace_back(setup);
+    }
+
+    endFrame_ = static_cast<uint32_t>(static_cast<uint64_t>(duration) * 1000000 / framePeriodMicros_);
+    lastTicks_ = static_cast<uint32_t>(SDL_GetTicks());
+
+    // The local player runs delayFrames steps ahead of everybody else's.
+    for (uint8_t i = 0; i < delayFrames_; ++i) {
+        bool hit = false;
+        players_[static_cast<size_t>(localPlayer_)].tick(world_, hit);
+        world_.frameAdvance();
+        ++frame_;
+    }
+}
+
+RunningGlintmarch::~RunningGlintmarch() = default;
+
+MapPoint RunningGlintmarch::resolve(MapPoint point) const
+{
+    if (point.x < 0)
+        point.x += world_.width();
+    if (point.y < 0)
+        point.y += world_.height();
+    return point;
+}
+
+IGame* RunningGlintmarch::game()
+{
+    return game_.get();
+}
+
+bool RunningGlintmarch::isFinished()
+{
+    return frame_ >= endFrame_;
+}
+
+bool RunningGlintmarch::isFinishedAfterDelay()
+{
+    return frame_ >= static_cast<uint32_t>(endFrame_ + delayFrames_);
+}
+
+void RunningGlintmarch::endNow()
+{
+    endFrame_ = std::min(endFrame_, frame_);
+}
+
+uint32_t RunningGlintmarch::currentFrame()
+{
+    return frame_;
+}
+
+PlayerOrders RunningGlintmarch::takeLocalOrders()
+{
+    if (pendingWalkSpeed_) {
+        PlayerOrders orders{1, *pendingWalkSpeed_};
+        pendingWalkSpeed_.reset();
+        return orders;
+    }
+    if (pendingClick_) {
+        PlayerOrders orders = players_[static_cast<size_t>(localPlayer_)].encodePendingClick(*pendingClick_);
+        pendingClick_.reset();
+        return orders;
+    }
+    return {};
+}
+
+void RunningGlintmarch::tickPlayer(size_t index, float hitVolume)
+{
+    bool hit = false;
+    players_[index].tick(world_, hit);
+    if (hit && app_)
+        app_->soundPlayer_->play("metal_hit.wav", hitVolume, 1.0f);
+}
+
+void RunningGlintmarch::frameAdvance(const FrameOrders& ordersPerPlayer, PlayerOrders localOrderEcho)
+{
+    const auto local = static_cast<size_t>(localPlayer_);
+    if (!localOrderEcho.empty()) {
+        const unsigned char* cursor = localOrderEcho.data();
+        uint64_t remaining = localOrderEcho.size();
+        if (players_[local].giveOrder(cursor, remaining) && app_)
+            app_->soundPlayer_->play("order_given.wav", 1.0f, 1.0f);
+    }
+    // The order source gives one entry per player; a missing entry is no order.
+    for (size_t i = 0; i < players_.size() && i < ordersPerPlayer.size(); ++i) {
+        if (i == local || ordersPerPlayer[i].empty())
+            continue;
+        const unsigned char* cursor = ordersPerPlayer[i].data();
+        uint64_t remaining = ordersPerPlayer[i].size();
+        players_[i].giveOrder(cursor, remaining);
+    }
+
+    if (!isFinished())
+        tickPlayer(local, 1.0f);
+    for (size_t i = 0; i < players_.size(); ++i) {
+        if (i != local)
+            tickPlayer(i, 0.5f);
+        // Each player's own step number, which is the same on every client.
+        const uint64_t step = i == local ? frame_ : frame_ - delayFrames_;
+        for (size_t j = 0; j < exits_.size(); ++j) {
+            const int n = players_[i].collectExited(world_, exits_[j], exitRadius);
+            if (n <= 0)
+                continue;
+            if (app_)
+                app_->soundPlayer_->play("exit.wav", 1.0f, 1.0f);
+            exitedCounts_[j] += n;
+            exitTimes_[j] += step * (framePeriodMicros_ / 1000) * static_cast<uint64_t>(n);
+        }
+    }
+
+    world_.frameAdvance();
+    ++frame_;
+    if (allPlayersDone())
+        endNow();
+}
+
+bool RunningGlintmarch::allPlayersDone() const
+{
+    return std::all_of(players_.begin(), players_.end(), [](const PlayerState& player) {
+        return player.marchlings().empty() && player.remainingToSpawn() == 0;
+    });
+}
+
+void RunningGlintmarch::result(GameResult& out)
+{
+    out.frame = frame_;
+    XXHashHasher worldHasher;
+    world_.hash(worldHasher);
+    XXHashHasher playerHasher;
+    for (const PlayerState& player : players_)
+        player.hash(playerHasher);
+    out.stateChecksum = worldHasher.digest() ^ playerHasher.digest();
+    out.teamScores.clear();
+    for (size_t team = 0; team < exits_.size(); ++team)
+        out.teamScores.push_back({exitedCounts_[team], -static_cast<int64_t>(exitTimes_[team])});
+}
+
+std::optional<ClickOrder>
+RunningGlintmarch::parseOrderText(const std::string& text, const std::array<uint8_t, activityCount>& activityTriggers)
+{
+    std::istringstream in(text);
+    ClickOrder click;
+    char comma = 0;
+    std::string activityWord;
+    if (!(in >> click.x) || !(in >> comma) || comma != ',' || !(in >> click.y) || !(in >> activityWord))
+        return std::nullopt;
+    const auto activity = std::find_if(activityInfos.begin(), activityInfos.end(),
+                                       [&](const ActivityInfo& info) { return activityWord == info.textName; });
+    if (activity == activityInfos.end())
+        return std::nullopt;
+    click.activity = static_cast<uint8_t>(activity - activityInfos.begin());
+    click.trigger = activityTriggers[click.activity];
+    click.directionFilter = 0;
+    std::string word;
+    while (in >> word) {
+        for (uint8_t trigger = 0; trigger < triggerCount; ++trigger) {
+            if (word == triggerInfos[trigger].textName)
+                click.trigger = trigger;
+        }
+        if (word == "left")
+            click.directionFilter = 1;
+        else if (word == "right")
+            click.directionFilter = 2;
+    }
+    return click;
+}
+
+void RunningGlintmarch::injectOrder(const std::string& order)
+{
+    std::optional<ClickOrder> click = parseOrderText(order, activityTriggers_);
+    BV_ASSERT(click.has_value());
+    pendingClick_ = click;
+}
+
+bool RunningGlintmarch::evaluateCondition(const std::string& condition) const
+{
+    const size_t blank = condition.find(' ');
+    BV_ASSERT(blank != std::string::npos);
+    const size_t argumentStart = condition.find_first_not_of(' ', blank);
+    BV_ASSERT(argumentStart != std::string::npos);
+    BV_ASSERT(condition.compare(0, blank, "order_applies") == 0);
+    std::optional<ClickOrder> click = parseOrderText(condition.substr(argumentStart), activityTriggers_);
+    BV_ASSERT(click.has_value());
+    return players_[static_cast<size_t>(localPlayer_)].wouldOrderApply(*click).has_value();
+}
+
+uint8_t RunningGlintmarch::currentTrigger() const
+{
+    return triggerOverride_ ? *triggerOverride_ : activityTriggers_[selectedActivity_];
+}
+
+void RunningGlintmarch::changeZoom(float requested, float mouseX, float mouseY)
+{
+    const float zoom = std::max(std::min(requested, maxZoom), minZoom);
+    camera_.x += mouseX / camera_.zoom - mouseX / zoom;
+    camera_.y += mouseY / camera_.zoom - mouseY / zoom;
+    camera_.zoom = zoom;
+}
+
+void RunningGlintmarch::handleEvent(const SDL_Event& event)
+{
+    if (!app_)
+        return;
+    float mouseX = 0.0f;
+    float mouseY = 0.0f;
+    bool inside = false;
+    app_->getMousePosition(mouseX, mouseY, inside);
+    MapPoint point{static_cast<int32_t>(mouseX / camera_.zoom + camera_.x),
+                   static_cast<int32_t>(mouseY / camera_.zoom + camera_.y)};
+    if (viewWrapX_)
+        point.x = wrapInto(point.x, world_.width());
+    if (viewWrapY_)
+        point.y = wrapInto(point.y, world_.height());
+    hoverPoint_ = inside ? std::optional<MapPoint>(point) : std::nullopt;
+
+    switch (event.type) {
+    case SDL_EVENT_MOUSE_WHEEL:
+        changeZoom(camera_.zoom * (1.0f + 0.1f * event.wheel.y), mouseX, mouseY);
+        break;
+    case SDL_EVENT_MOUSE_BUTTON_DOWN:
+        if (event.button.button == SDL_BUTTON_LEFT) {
+            pendingClick_ = ClickOrder{point.x, point.y, selectedActivity_, currentTrigger(), directionFilter_};
+        } else if (event.button.button == SDL_BUTTON_MIDDLE) {
+            dragging_ = true;
+            dragMouseX_ = mouseX;
+            dragMouseY_ = mouseY;
+            dragAnchor_ = point;
+        }
+        break;
+    case SDL_EVENT_MOUSE_BUTTON_UP:
+        if (event.button.button == SDL_BUTTON_MIDDLE)
+            dragging_ = false;
+        break;
+    case SDL_EVENT_MOUSE_MOTION:
+        if (dragging_) {
+            camera_.x = static_cast<float>(dragAnchor_.x) - mouseX / camera_.zoom;
+            camera_.y = static_cast<float>(dragAnchor_.y) - mouseY / camera_.zoom;
+        }
+        break;
+    case SDL_EVENT_KEY_DOWN: {
+        const SDL_Scancode key = event.key.scancode;
+        if (key >= SDL_SCANCODE_F1 && key <= SDL_SCANCODE_F3) {
+            const auto speed = static_cast<uint8_t>(key - SDL_SCANCODE_F1 + 1);
+            if (speed != players_[static_cast<size_t>(localPlayer_)].walkSpeed())
+                pendingWalkSpeed_ = speed;
+        } else if (key >= SDL_SCANCODE_F4 && key <= SDL_SCANCODE_F10) {
+            selectedActivity_ = static_cast<uint8_t>(key - SDL_SCANCODE_F4);
+        } else if (key == SDL_SCANCODE_KP_MINUS) {
+            changeZoom(camera_.zoom * 0.7f, mouseX, mouseY);
+        } else if (key == SDL_SCANCODE_KP_PLUS) {
+            changeZoom(camera_.zoom * 1.3f, mouseX, mouseY);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void RunningGlintmarch::update()
+{
+    updateWith(SDL_GetKeyboardState(nullptr), SDL_GetTicks());
+}
+
+void RunningGlintmarch::updateWith(const bool* keys, uint64_t nowMillis)
+{
+    if (!app_)
+        return;
+    const auto now = static_cast<uint32_t>(nowMillis);
+    const float dt = static_cast<float>(now - lastTicks_) / 1000.0f;
+    lastTicks_ = now;
+
+    const bool left = keys[SDL_SCANCODE_LEFT];
+    const bool right = keys[SDL_SCANCODE_RIGHT];
+    // With both arrows held the one pressed first keeps its filter.
+    if (left && (!right || directionFilter_ == 1))
+        directionFilter_ = 1;
+    else if (right)
+        directionFilter_ = 2;
+    else
+        directionFilter_ = 0;
+
+    triggerOverride_.reset();
+    if (keys[SDL_SCANCODE_UP])
+        triggerOverride_ = triggerBlocked;
+    else if (keys[SDL_SCANCODE_DOWN])
+        triggerOverride_ = triggerFalling;
+    else if (left && right)
+        triggerOverride_ = triggerTurned;
+
+    std::string cursor = directionFilter_ == 1 ? "left" : directionFilter_ == 2 ? "right" : "";
+    if (triggerOverride_ && *triggerOverride_ != triggerImmediate) {
+        if (!cursor.empty())
+            cursor += "_";
+        cursor += triggerInfos[*triggerOverride_].textName;
+    }
+    app_->setCursor(cursor.c_str());
+
+    const float speed = panSpeed / camera_.zoom;
+    if (keys[SDL_SCANCODE_A])
+        panVelocityX_ = -speed;
+    else if (keys[SDL_SCANCODE_D])
+        panVelocityX_ = speed;
+    else
+        panVelocityX_ *= panDecay;
+    if (keys[SDL_SCANCODE_W])
+        panVelocityY_ = speed;
+    else if (keys[SDL_SCANCODE_S])
+        panVelocityY_ = -speed;
+    else
+        panVelocityY_ *= panDecay;
+
+    if (keys[SDL_SCANCODE_Q] || keys[SDL_SCANCODE_E]) {
+        float mouseX = 0.0f;
+        float mouseY = 0.0f;
+        bool inside = false;
+        app_->getMousePosition(mouseX, mouseY, inside);
+        changeZoom(keys[SDL_SCANCODE_Q] ? camera_.zoom - dt : camera_.zoom + dt, mouseX, mouseY);
+    }
+
+    camera_.x += dt * panVelocityX_;
+    camera_.y += dt * panVelocityY_;
+    keepViewOnWorld();
+}
+
+void RunningGlintmarch::keepViewOnWorld()
+{
+    const auto width = static_cast<float>(world_.width());
+    const auto height = static_cast<float>(world_.height());
+    if (viewWrapX_) {
+        camera_.x = static_cast<float>(wrapInto(static_cast<int>(camera_.x), world_.width()));
+    } else {
+        camera_.x = std::min(camera_.x, width - viewMargin);
+        camera_.x = std::max(camera_.x, viewMargin - static_cast<float>(app_->width_) / camera_.zoom);
+    }
+    if (viewWrapY_) {
+        camera_.y = static_cast<float>(wrapInto(static_cast<int>(camera_.y), world_.height()));
+    } else {
+        camera_.y = std::min(camera_.y, height - viewMargin);
+        camera_.y = std::max(camera_.y, viewMargin - static_cast<float>(app_->height_) / camera_.zoom);
+    }
+}
+
+void RunningGlintmarch::render()
+{
+    if (!app_)
+        return;
+    const int viewWidth = app_->width_;
+    const int viewHeight = app_->height_;
+    TextureCache& textures = *app_->textureCache_;
+    WrapView view(app_->renderer_, &textures, viewWidth, viewHeight, world_.width(), world_.height(), viewWrapX_,
+                  viewWrapY_, camera_);
+    world_.draw(camera_, viewWidth, viewHeight);
+
+    const auto local = static_cast<size_t>(localPlayer_);
+    const uint8_t trigger = currentTrigger();
+    for (size_t i = 0; i < players_.size(); ++i) {
+        const PlayerState& player = players_[i];
+        std::array<uint8_t, 4> colour = player.colour();
+        textures.setColourMod(packColourMod(colour));
+        player.drawMarchlings(view, directionFilter_, trigger);
+        if (i == local && hoverPoint_) {
+            const ClickOrder hover{hoverPoint_->x, hoverPoint_->y, selectedActivity_, trigger, directionFilter_};
+            if (std::optional<MapPoint> target = player.wouldOrderApply(hover))
+                view.drawSelectionBrackets(*target);
+        }
+        for (size_t c = 0; c < 3; ++c)
+            colour[c] = static_cast<uint8_t>(colour[c] * 0.4f);
+        textures.setColourMod(packColourMod(colour));
+        player.drawOtherMarchlings(view, directionFilter_, trigger);
+    }
+    for (size_t team = 0; team < exits_.size(); ++team) {
+        textures.setColourMod(packColourMod(colourBytes(team)));
+        view.drawExit(exits_[team]);
+    }
+
+    const PlayerState& localState = players_[local];
+    if (!isFinishedAfterDelay()) {
+        uint8_t walkSpeed = localState.walkSpeed();
+        drawActivitySelector(localState.orderCounts(), selectedActivity_, activityTriggers_, textures, walkSpeed);
+        if (walkSpeed != localState.walkSpeed())
+            pendingWalkSpeed_ = walkSpeed;
+    }
+    const uint16_t slot = playerSlots_[local];
+    const int64_t remainingFrames =
+        std::max<int64_t>(0, static_cast<int64_t>(endFrame_) + delayFrames_ - static_cast<int64_t>(frame_));
+    if (fonts_)
+        drawTeamInfo(*fonts_, exitedCounts_, slot, slotTeams_[slot], localState.remainingToSpawn(),
+                     static_cast<uint64_t>(remainingFrames) * framePeriodMicros_);
+}
+
+void RunningGlintmarch::drawActivitySelector(const std::array<int32_t, activityCount>& orderCounts,
+                                             uint8_t& selectedActivity,
+                                             std::array<uint8_t, activityCount>& activityTriggers,
+                                             TextureCache& textures, uint8_t& walkSpeed)
+{
+    const ImGuiIO& io = ImGui::GetIO();
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, hudBackground);
+    float selectorBottom = 0.0f;
+    {
+        ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, 0.0f), ImGuiCond_Always, ImVec2(0.5f, 0.0f));
+        ImGui::SetNextWindowSize(ImVec2(0.0f, 0.0f), ImGuiCond_Always);
+        const bool visible = ImGui::Begin("##ActivitySelector", nullptr, hudWindowFlags);
+        WindowEndGuard endSelector(true, true);
+        if (visible) {
+            for (uint8_t activity = 0; activity < activityCount; ++activity) {
+                if (activity > 0)
+                    ImGui::SameLine();
+                ImGui::PushID(activity);
+                ImGui::BeginGroup();
+                const bool wasSelected = activity == selectedActivity;
+                if (wasSelected) {
+                    ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.3f, 0.5f, 0.8f, 1.0f));
+                    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImVec4(0.4f, 0.6f, 0.9f, 1.0f));
+                    ImGui::PushStyleColor(ImGuiCol_ButtonActive, ImVec4(0.2f, 0.4f, 0.7f, 1.0f));
+                }
+                {
+                    DisabledWithTooltip disabled(orderCounts[activity] == 0, nullptr);
+                    if (ImGui::Button(activityInfos[activity].label))
+                        selectedActivity = activity;
+                }
+                ImGui::SameLine();
+                ImGui::Text("(%d)", orderCounts[activity]);
+                if (wasSelected) {
+                    ImGui::PopStyleColor(3);
+                    for (uint8_t trigger = 0; trigger < triggerCount; ++trigger) {
+                        if (trigger > 0)
+                            ImGui::SameLine(0.0f, 0.0f);
+                        SDL_Texture* icon = textures.getTexture(triggerInfos[trigger].icon);
+                        if (imageToggleButton(icon, triggerInfos[trigger].tooltip, ImVec2(20.0f, 20.0f),
+                                              activityTriggers[activity] == trigger))
+                            activityTriggers[activity] = trigger;
+                    }
+                }
+                ImGui::EndGroup();
+                ImGui::PopID();
+            }
+        }
+        selectorBottom = ImGui::GetWindowPos().y + ImGui::GetWindowSize().y;
+    }
+    {
+        ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, selectorBottom), ImGuiCond_Always,
+                                ImVec2(0.5f, 0.0f));
+        const bool visible = ImGui::Begin("##WalkSpeed", nullptr, hudWindowFlags);
+        WindowEndGuard endSpeed(true, true);
+        if (visible) {
+            const char* const files[] = {"normal_speed.png", "double_speed.png", "triple_speed.png"};
+            const char* const labels[] = {"Normal speed", "Double speed", "Triple speed"};
+            for (uint8_t i = 0; i < 3; ++i) {
+                if (i > 0)
+                    ImGui::SameLine(0.0f, 2.0f);
+                SDL_Texture* texture = textures.getTexture(files[i]);
+                const auto speed = static_cast<uint8_t>(i + 1);
+                if (imageToggleButton(texture, labels[i], textureSize(texture), walkSpeed == speed))
+                    walkSpeed = speed;
+            }
+        }
+    }
+    ImGui::PopStyleColor();
+}
+
+void RunningGlintmarch::drawTeamInfo(Fonts& fonts, const std::vector<int32_t>& exitedCounts, int slot, int team,
+                                     int toSpawn, uint64_t remainingMicroseconds)
+{
+    const ImGuiIO& io = ImGui::GetIO();
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, hudBackground);
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y), ImGuiCond_Always, ImVec2(0.5f, 1.0f));
+    ImGui::SetNextWindowSize(ImVec2(0.0f, 0.0f), ImGuiCond_Always);
+    {
+        const bool visible = ImGui::Begin("##TeamInfo", nullptr, hudWindowFlags);
+        WindowEndGuard endWindow(true, true);
+        auto title = fonts.fonts.find(2);
+        const bool pushed = visible && title != fonts.fonts.end() && title->second;
+        if (pushed)
+            ImGui::PushFont(title->second, title->second->LegacySize);
+        if (visible) {
+            constexpr float groupGap = 15.0f;
+            const auto slotIndex = static_cast<size_t>(slot);
+            const auto teamIndex = static_cast<size_t>(team);
+            ImGui::TextUnformatted("You are:");
+            ImGui::SameLine();
+            ImGui::TextColored(slotColourVec(slotIndex), "%s", slotColours[slotIndex].name);
+            if (team != slot) {
+                ImGui::SameLine(0.0f, groupGap);
+                ImGui::TextUnformatted("On team:");
+                ImGui::SameLine();
+                ImGui::TextColored(slotColourVec(teamIndex), "%s", slotColours[teamIndex].name);
+            }
+            ImGui::SameLine(0.0f, groupGap);
+            ImGui::TextUnformatted("Scores:");
+            for (size_t j = 0; j < exitedCounts.size(); ++j) {
+                ImGui::SameLine();
+                ImGui::TextColored(slotColourVec(j), "%d", exitedCounts[j]);
+            }
+            ImGui::SameLine(0.0f, groupGap);
+            ImGui::Text("To Spawn: %d", toSpawn);
+            ImGui::SameLine(0.0f, groupGap);
+            const uint64_t seconds = remainingMicroseconds / 1000000;
+            ImGui::TextColored(ImVec4(1.0f, 1.0f, 0.3f, 1.0f), "Time remaining: %02d:%02d",
+                               static_cast<int>(seconds / 60), static_cast<int>(seconds % 60));
+        }
+        if (pushed)
+            ImGui::PopFont();
+    }
+    ImGui::PopStyleColor();
+}

@@ -1,0 +1,199 @@
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "GameResult.h"
+#include "MapLookup.h"
+#include "RunningGlintmarchFixture.h"
+
+using namespace glintmarch_test;
+
+namespace {
+
+// Order bytes no client would send, as a faulty or hostile peer might.
+const std::vector<PlayerOrders> malformedOrders = {
+    {0x00, 0xFF, 0xFF, 0x00, 0x00}, // no such marchling
+    {0x00, 0x00, 0x00, 0x09, 0x00}, // no such activity
+    {0x00, 0x00, 0x00, 0x00, 0x07}, // no such trigger
+    {0x80, 0x00, 0x00, 0x34, 0x12, 0x00, 0x00}, // id that does not match
+    {0x00, 0x00},                   // cut short
+    {0x01},                         // walk speed without its byte
+    {0x05, 0x01, 0x02},             // no such kind
+    {0x01, 0xFF},                   // absurd walk speed
+};
+
+const char* const directions[] = {"", " left", " right"};
+
+// What player `player` does in step `step`: order bytes to send directly, an order text
+// aimed at one of its marchlings, or nothing.
+struct ScriptedStep {
+    PlayerOrders bytes;
+    std::string text;
+};
+
+ScriptedStep scriptFor(const RunningGlintmarch& client, int player, uint32_t step)
+{
+    ScriptedStep result;
+    const uint32_t phase = step + 11 * static_cast<uint32_t>(player);
+    if (phase % 211 == 50) {
+        result.bytes = malformedOrders[(phase / 211) % malformedOrders.size()];
+    } else if (phase % 97 == 20) {
+        result.bytes = {0x01, static_cast<uint8_t>(1 + (phase / 97) % 3)};
+    } else if (phase % 23 == 5) {
+        const auto& marchlings = client.players()[static_cast<size_t>(player)].marchlings();
+        if (!marchlings.empty()) {
+            const uint32_t n = phase / 23;
+            const Marchling& target = marchlings[n % marchlings.size()];
+            result.text = std::to_string(target.x + 3) + "," + std::to_string(target.y - 2) + " " +
+                          activityInfos[n % activityCount].textName + " " + triggerInfos[(n / 2) % triggerCount].textName +
+                          directions[(n / 3) % 3];
+        }
+    }
+    return result;
+}
+
+struct ClientsRun {
+    std::vector<GameResult> results;
+    std::vector<std::vector<uint8_t>> blobs;
+    int appliedOrders = 0;
+};
+
+// Every client is local for a different player; every client's orders reach the others
+// delayFrames steps later through one shared frame stream, as the order sources deliver
+// them, and each client also gets its own orders back at once.
+ClientsRun runClients(const MapImageFolder& images, const std::string& mapName, std::vector<uint16_t> slots, uint8_t delay,
+               GameSettings settings)
+{
+    auto game = std::make_shared<GlintmarchGame>(images.folder());
+    settings.strings["Map"] = mapName;
+    const MapInfo& map = lookup(game->maps(), mapName);
+    const size_t n = slots.size();
+    std::vector<std::unique_ptr<RunningGlintmarch>> clients;
+    for (size_t i = 0; i < n; ++i)
+        clients.push_back(makeRunning(game, images, map, makeStart(settings, static_cast<int>(i), slots, delay)));
+
+    std::vector<std::vector<PlayerOrders>> sent(n);
+    ClientsRun run;
+    for (uint32_t step = 0;; ++step) {
+        bool anyRunning = false;
+        std::vector<PlayerOrders> local(n);
+        for (size_t i = 0; i < n; ++i) {
+            RunningGlintmarch& client = *clients[i];
+            if (client.isFinishedAfterDelay() || client.isFinished()) {
+                sent[i].push_back({});
+                anyRunning = anyRunning || !client.isFinishedAfterDelay();
+                continue;
+            }
+            anyRunning = true;
+            ScriptedStep scripted = scriptFor(client, static_cast<int>(i), step);
+            if (!scripted.text.empty())
+                client.injectOrder(scripted.text);
+            local[i] = scripted.bytes.empty() ? client.takeLocalOrders() : scripted.bytes;
+            sent[i].push_back(local[i]);
+        }
+        if (!anyRunning)
+            break;
+        for (size_t i = 0; i < n; ++i) {
+            if (clients[i]->isFinishedAfterDelay())
+                continue;
+            FrameOrders frame(n);
+            for (size_t j = 0; j < n; ++j)
+                if (step >= delay)
+                    frame[j] = sent[j][step - delay];
+            clients[i]->frameAdvance(frame, local[i]);
+        }
+    }
+    for (size_t i = 0; i < n; ++i) {
+        GameResult result;
+        clients[i]->result(result);
+        run.results.push_back(result);
+        run.blobs.push_back(encodeGameResult(result));
+        const PlayerState& own = clients[i]->players()[i];
+        for (uint8_t activity = 0; activity < activityCount; ++activity)
+            run.appliedOrders += lookup(settings.ints, activityInfos[activity].supplySetting) -
+                                 own.orderCounts()[activity];
+    }
+    return run;
+}
+
+GameSettings quickSettings(const GlintmarchGame& game)
+{
+    GameSettings settings = game.makeDefaultSettings();
+    settings.ints["Duration"] = 30;
+    settings.ints["Number to spawn"] = 12;
+    settings.ints["Spawn interval"] = 4;
+    return settings;
+}
+
+struct Case {
+    const char* map;
+    std::vector<uint16_t> slots;
+};
+
+class GlintmarchDeterminism : public ::testing::TestWithParam<std::tuple<Case, int>> {};
+
+TEST_P(GlintmarchDeterminism, EveryClientComputesTheSameResult)
+{
+    static const MapImageFolder images;
+    const auto& [scenario, delay] = GetParam();
+    GlintmarchGame game;
+    ClientsRun run = runClients(images, scenario.map, scenario.slots, static_cast<uint8_t>(delay), quickSettings(game));
+    ASSERT_EQ(run.results.size(), scenario.slots.size());
+    // The time limit ends the game, at the same frame on every client.
+    EXPECT_EQ(run.results[0].frame, 1800u + static_cast<uint32_t>(delay));
+    for (size_t i = 1; i < run.blobs.size(); ++i)
+        EXPECT_EQ(run.blobs[i], run.blobs[0]) << "client " << i;
+    EXPECT_GT(run.appliedOrders, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, GlintmarchDeterminism,
+                         ::testing::Combine(::testing::Values(Case{"Wrapped Ledges", {0, 1}},
+                                                              Case{"Wrapped Ledges", {0, 1, 2, 3}},
+                                                              Case{"Cauldrons", {0, 1, 2}},
+                                                              Case{"Astral Steps", {0, 1, 2, 3}}),
+                                            ::testing::Values(1, 15, 35)));
+
+// A game in which every marchling leaves quickly ends early; the clients may see the end
+// at frames delayFrames apart, but agree on the scores and the state.
+TEST(GlintmarchDeterminismEarlyEnd, ClientsAgreeOnScoresAndChecksum)
+{
+    MapImageFolder images;
+    TerrainImage small(512, 256);
+    small.fill(0, 0, 512, 20, rock);
+    small.fill(0, 20, 512, 10, ground);
+    images.save(small, "world2.png");
+    auto game = std::make_shared<GlintmarchGame>(images.folder());
+    for (uint8_t delay : {uint8_t{1}, uint8_t{15}}) {
+        SCOPED_TRACE(int(delay));
+        MapInfo map = lookup(game->maps(), "Cauldrons");
+        map.repeatX = 1;
+        map.spawnPoints = {{100, 60}, {300, 60}, {400, 60}};
+        map.spawnFacing = {true, false, true};
+        map.exitPoints = {{330, 30}, {150, 30}, {470, 30}};
+        GameSettings settings = quickSettings(*game);
+        settings.ints["Number to spawn"] = 3;
+        std::vector<GameResult> results;
+        for (int local = 0; local < 3; ++local) {
+            auto client = makeRunning(game, images, map, makeStart(settings, local, {0, 1, 2}, delay));
+            while (!client->isFinishedAfterDelay())
+                client->frameAdvance(FrameOrders(3), client->isFinished() ? PlayerOrders{} : client->takeLocalOrders());
+            GameResult result;
+            client->result(result);
+            results.push_back(result);
+        }
+        for (const GameResult& result : results) {
+            EXPECT_LT(result.frame, 1800u);
+            EXPECT_EQ(result.teamScores, results[0].teamScores);
+            EXPECT_EQ(result.stateChecksum, results[0].stateChecksum);
+        }
+        int64_t exited = 0;
+        for (const auto& team : results[0].teamScores)
+            exited += team[0];
+        EXPECT_EQ(exited, 9);
+    }
+}
+
+} // namespace

@@ -1,0 +1,283 @@
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "AllGames.h"
+#include "ChunkedWorld.h"
+#include "GameStartInfo.h"
+#include "MapLookup.h"
+#include "glintmarch/GlintmarchGame.h"
+
+namespace {
+
+const char* const orderSettings[] = {"Bridge orders",   "Horizontal bridge orders", "Raise ground orders",
+                                     "Block orders",    "Dig down orders",          "Dig sideways orders",
+                                     "Dig upwards orders"};
+
+class GlintmarchGameTest : public ::testing::Test {
+protected:
+    std::shared_ptr<GlintmarchGame> game_ = std::make_shared<GlintmarchGame>();
+
+    const MapInfo& map(const std::string& name) const { return lookup(game_->maps(), name); }
+};
+
+TEST_F(GlintmarchGameTest, DescribesEverySettingInOrder)
+{
+    struct Row {
+        const char* name;
+        int minValue, maxValue, defaultValue;
+        const char* description;
+    };
+    const Row rows[] = {
+        {"Duration", 30, 600, 180, "Game duration (in seconds)"},
+        {"Number to spawn", 1, 200, 50, "Number to spawn, per player"},
+        {"Spawn interval", 1, 100, 30, "Spawn interval (in tenths of a second)"},
+        {"Bridge orders", 0, 100, 13, "Number of bridge orders available"},
+        {"Horizontal bridge orders", 0, 100, 13, "Number of horizontal bridge orders available"},
+        {"Raise ground orders", 0, 100, 2, "Number of raise ground orders available"},
+        {"Block orders", 0, 100, 3, "Number of block orders available"},
+        {"Dig down orders", 0, 100, 5, "Number of dig down orders available"},
+        {"Dig sideways orders", 0, 100, 2, "Number of dig sideways orders available"},
+        {"Dig upwards orders", 0, 100, 2, "Number of dig upwards orders available"},
+    };
+    const auto& descriptors = game_->settingDescriptors();
+    ASSERT_EQ(descriptors.size(), 11u);
+    const SettingDescriptor& mapSetting = descriptors[0];
+    EXPECT_EQ(mapSetting.name, "Map");
+    EXPECT_FALSE(mapSetting.isNumber);
+    EXPECT_EQ(mapSetting.description, "Game world to play in");
+    EXPECT_EQ(mapSetting.choices,
+              (std::vector<std::string>{"Cauldrons", "Mosh pit", "Unwrapped Ledges", "Wrapped Ledges"}));
+    EXPECT_EQ(mapSetting.defaultChoice, "Cauldrons");
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].name);
+        const SettingDescriptor& d = descriptors[i + 1];
+        EXPECT_EQ(d.name, rows[i].name);
+        EXPECT_TRUE(d.isNumber);
+        EXPECT_EQ(d.minValue, rows[i].minValue);
+        EXPECT_EQ(d.maxValue, rows[i].maxValue);
+        EXPECT_EQ(d.defaultValue, rows[i].defaultValue);
+        EXPECT_EQ(d.description, rows[i].description);
+    }
+    // The unlisted maps are still playable through challenges and tutorials.
+    for (const char* name : {"Astral Steps", "Tutorial 1: dig down", "Tutorial 2: dig sideways", "Tutorial 3: bridge"})
+        EXPECT_FALSE(map(name).listedGlintmarch) << name;
+}
+
+TEST_F(GlintmarchGameTest, MapsCarryTheirSpawnsExitsAndTeams)
+{
+    const MapInfo& wrapped = map("Wrapped Ledges");
+    EXPECT_EQ(wrapped.imageFile, "world.png");
+    EXPECT_EQ(wrapped.maxPlayers, 4);
+    EXPECT_TRUE(wrapped.mirrorX && wrapped.wrapX && wrapped.wrapY && wrapped.viewWrapX && wrapped.viewWrapY);
+    ASSERT_EQ(wrapped.spawnPoints.size(), 4u);
+    EXPECT_EQ(wrapped.spawnPoints[1].x, -441);
+    EXPECT_EQ(wrapped.spawnPoints[3].x, -818);
+    EXPECT_EQ(wrapped.exitPoints[0].x, -401);
+    EXPECT_EQ(wrapped.spawnFacing, (std::vector<bool>{false, true, true, false}));
+    EXPECT_EQ(wrapped.slotTeams, (std::vector<int32_t>{0, 1, 0, 1}));
+
+    const MapInfo& unwrapped = map("Unwrapped Ledges");
+    EXPECT_EQ(unwrapped.imageFile, wrapped.imageFile);
+    EXPECT_EQ(unwrapped.expectedImageDigest, wrapped.expectedImageDigest);
+    EXPECT_TRUE(unwrapped.mirrorX);
+    EXPECT_FALSE(unwrapped.wrapX || unwrapped.wrapY || unwrapped.viewWrapX || unwrapped.viewWrapY);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(unwrapped.spawnPoints[i].x, wrapped.spawnPoints[i].x);
+        EXPECT_EQ(unwrapped.spawnPoints[i].y, wrapped.spawnPoints[i].y);
+    }
+    EXPECT_EQ(unwrapped.exitPoints.size(), 2u);
+    EXPECT_EQ(unwrapped.slotTeams, wrapped.slotTeams);
+
+    const MapInfo& cauldrons = map("Cauldrons");
+    EXPECT_EQ(cauldrons.repeatX, 3);
+    EXPECT_TRUE(cauldrons.wrapX && cauldrons.wrapY && cauldrons.viewWrapX);
+    EXPECT_FALSE(cauldrons.viewWrapY);
+    for (size_t i = 1; i < 3; ++i) {
+        EXPECT_EQ(cauldrons.spawnPoints[i].x - cauldrons.spawnPoints[i - 1].x, 512);
+        EXPECT_EQ(cauldrons.spawnPoints[i].y, cauldrons.spawnPoints[0].y);
+    }
+    EXPECT_LT(cauldrons.exitPoints[2].x, cauldrons.spawnPoints[2].x);
+
+    const MapInfo& steps = map("Astral Steps");
+    EXPECT_EQ(steps.exitPoints.size(), 1u);
+    EXPECT_EQ(steps.slotTeams, (std::vector<int32_t>{0, 0, 0, 0}));
+    EXPECT_FALSE(steps.wrapX || steps.wrapY || steps.mirrorX);
+
+    EXPECT_EQ(map("Tutorial 1: dig down").spawnPoints[0].y, -321);
+    EXPECT_TRUE(map("Tutorial 3: bridge").wrapY);
+    EXPECT_EQ(map("Mosh pit").spawnPoints[1].x, -728);
+    EXPECT_EQ(map("Mosh pit").exitPoints[0].x, -350);
+
+    for (const auto& [name, info] : game_->maps()) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(info.name, name);
+        EXPECT_EQ(info.repeatY, 1);
+        EXPECT_EQ(info.spawnPoints.size(), info.maxPlayers);
+        EXPECT_EQ(info.spawnFacing.size(), info.maxPlayers);
+        EXPECT_EQ(info.slotTeams.size(), info.maxPlayers);
+        for (int32_t team : info.slotTeams)
+            EXPECT_LT(static_cast<size_t>(team), info.exitPoints.size());
+    }
+}
+
+TEST_F(GlintmarchGameTest, ChallengesAndRankedMatchesChangeOnlyTheirSettings)
+{
+    struct Row {
+        const char* name;
+        uint16_t players;
+        const char* map;
+        int bridges;
+        int digUpwards;
+    };
+    const Row coop[] = {
+        {"Single Player, Astral Steps", 1, "Astral Steps", 15, 3},
+        {"Two player, Astral Steps", 2, "Astral Steps", 13, 2},
+        {"Three player, Astral Steps", 3, "Astral Steps", 6, 1},
+        {"Four player, Astral Steps", 4, "Astral Steps", 5, 1},
+        {"Single player, Cauldrons", 1, "Cauldrons", 13, 2},
+        {"Single player, Ledges", 1, "Unwrapped Ledges", 13, 2},
+    };
+    const Row ranked[] = {
+        {"Two player, Wrapped Ledges", 2, "Wrapped Ledges", 13, 2},
+        {"Three player, Cauldrons", 3, "Cauldrons", 13, 2},
+        {"Four player game, Wrapped Ledges", 4, "Wrapped Ledges", 13, 2},
+    };
+    const GameSettings defaults = game_->makeDefaultSettings();
+    auto check = [&](const std::vector<Challenge>& list, const Row* rows, size_t count) {
+        ASSERT_EQ(list.size(), count);
+        for (size_t i = 0; i < count; ++i) {
+            SCOPED_TRACE(rows[i].name);
+            const Challenge& c = list[i];
+            EXPECT_EQ(c.name, rows[i].name);
+            EXPECT_EQ(c.minPlayers, rows[i].players);
+            EXPECT_EQ(c.maxPlayers, rows[i].players);
+            GameSettings expected = defaults;
+            expected.strings["Map"] = rows[i].map;
+            expected.ints["Bridge orders"] = rows[i].bridges;
+            expected.ints["Dig upwards orders"] = rows[i].digUpwards;
+            EXPECT_EQ(c.settings.strings, expected.strings);
+            EXPECT_EQ(c.settings.ints, expected.ints);
+            EXPECT_LE(rows[i].players, game_->maxPlayers(c.settings));
+        }
+    };
+    check(game_->coopChallenges(), coop, std::size(coop));
+    check(game_->rankedMatches(), ranked, std::size(ranked));
+}
+
+TEST_F(GlintmarchGameTest, TutorialsHaveTheirTextsAndOutOfRangeIndicesReadAsTheFirst)
+{
+    EXPECT_EQ(game_->name(), "Glintmarch");
+    EXPECT_EQ(game_->tutorialCount(), 4);
+    const char* titles[] = {"Tutorial level 1 (Dig down)", "Tutorial level 2 (Dig sideways)",
+                            "Tutorial level 3 (Bridges)", "Tutorial level 4 (The Pit)"};
+    for (uint16_t i = 0; i < 4; ++i)
+        EXPECT_EQ(game_->tutorialInfo(i).title, titles[i]);
+    EXPECT_EQ(game_->tutorialInfo(1).goal,
+              "The exit is below you, once again. Dig sideways through a wall to reach it.");
+    EXPECT_EQ(game_->tutorialInfo(3).goal, "Build bridges to enable your marchlings to escape up out of the pit.");
+    EXPECT_EQ(game_->tutorialInfo(2).help.substr(0, 50), "Select the bridge activity and click when you want");
+    for (uint16_t index : {uint16_t{4}, uint16_t{7}, uint16_t{65535}}) {
+        IGame::TutorialInfo info = game_->tutorialInfo(index);
+        IGame::TutorialInfo first = game_->tutorialInfo(0);
+        EXPECT_EQ(info.title, first.title);
+        EXPECT_EQ(info.goal, first.goal);
+        EXPECT_EQ(info.help, first.help);
+    }
+}
+
+TEST_F(GlintmarchGameTest, TutorialSettingsStartFromTheCommonBase)
+{
+    struct Row {
+        uint16_t index;
+        const char* map;
+        int duration, toSpawn;
+        const char* orders;
+        int count;
+    };
+    const Row rows[] = {
+        {0, "Tutorial 1: dig down", 40, 1, "Dig down orders", 1},
+        {1, "Tutorial 2: dig sideways", 60, 2, "Dig sideways orders", 1},
+        {2, "Tutorial 3: bridge", 120, 4, "Bridge orders", 99},
+        {3, "Mosh pit", 120, 10, "Bridge orders", 3},
+        {4, "Cauldrons", 60, 50, nullptr, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.index);
+        GameSettings s = game_->tutorialSettings(row.index);
+        EXPECT_EQ(lookup(s.strings, "Map"), row.map);
+        EXPECT_EQ(lookup(s.ints, "Duration"), row.duration);
+        EXPECT_EQ(lookup(s.ints, "Spawn interval"), 20);
+        EXPECT_EQ(lookup(s.ints, "Number to spawn"), row.toSpawn);
+        for (const char* name : orderSettings)
+            EXPECT_EQ(lookup(s.ints, name), row.orders && std::string(name) == row.orders ? row.count : 0) << name;
+        EXPECT_EQ(s.ints.size(), 10u);
+        EXPECT_EQ(game_->maxPlayers(s), row.index < 3 ? 1 : row.index == 3 ? 4 : 3);
+    }
+}
+
+TEST_F(GlintmarchGameTest, ScoreTextGivesTheAverageExitTime)
+{
+    struct Row {
+        std::vector<int64_t> score;
+        const char* text;
+    };
+    const Row rows[] = {
+        {{0, 0}, "No marchlings exited"},
+        {{3, -45000}, "3 exited in average 15.0 seconds"},
+        {{2, -9600}, "2 exited in average 4.8 seconds"},
+        {{1, -1049}, "1 exited in average 1.0 seconds"},
+        // Scores from the lobby server may be short.
+        {{}, "No marchlings exited"},
+        {{4}, "4 exited in average 0.0 seconds"},
+    };
+    for (const Row& row : rows) {
+        for (bool teamGame : {false, true})
+            for (bool brief : {false, true})
+                EXPECT_EQ(game_->scoreText(row.score, teamGame, brief), row.text);
+    }
+}
+
+TEST_F(GlintmarchGameTest, CreatingARunningGameNeedsAKnownMapAndASharedOwner)
+{
+    auto startWith = [](GameSettings settings) {
+        return GameStartInfo(nullptr, nullptr, 0, 16666, 15, settings, {0}, {"p"}, false);
+    };
+    GameSettings noMap = game_->makeDefaultSettings();
+    noMap.strings.erase("Map");
+    GameSettings unknown = game_->makeDefaultSettings();
+    unknown.strings["Map"] = "Nowhere";
+    for (const GameSettings& settings : {noMap, unknown}) {
+        try {
+            game_->createRunningGame(startWith(settings));
+            ADD_FAILURE() << "no error";
+        } catch (const std::out_of_range& e) {
+            EXPECT_STREQ(e.what(), "invalid unordered_map<K, T> key");
+        }
+    }
+    GlintmarchGame unowned;
+    EXPECT_THROW(unowned.createRunningGame(startWith(unowned.makeDefaultSettings())), std::bad_weak_ptr);
+}
+
+TEST_F(GlintmarchGameTest, ShippedMapImagesMatchTheirDigests)
+{
+    for (const auto& [name, info] : game_->maps()) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(info.expectedImageDigest, 0u);
+        EXPECT_NO_THROW(ChunkedWorld(nullptr, 1, 0, 1, info, "data/"));
+    }
+}
+
+TEST(AllGames, RegistryListsGlintmarchFirst)
+{
+    GameRegistry registry = makeGameRegistry();
+    ASSERT_FALSE(registry.names().empty());
+    EXPECT_EQ(registry.names().front(), "Glintmarch");
+    EXPECT_EQ(registry.lookup("Glintmarch")->name(), "Glintmarch");
+    EXPECT_NE(std::dynamic_pointer_cast<GlintmarchGame>(registry.lookup("Glintmarch")), nullptr);
+}
+
+} // namespace
