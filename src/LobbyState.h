@@ -22,7 +22,7 @@ struct LobbyState {
     // game (0 when it is not one) and tells whether that participant is still connected.
     // False when the player is in no room, the room runs no game, the player does not
     // take part, or the server gave no disconnected flag for that participant.
-    bool isConnectedInGame(uint16_t player, uint16_t& position) const;
+    bool isConnectedInGame(uint16_t playerNumber, uint16_t& position) const;
 
     bool operator==(const LobbyState&) const = default;
 };
