@@ -37,6 +37,13 @@ void SoundPlayer::load(const char* name)
     if (sounds_.contains(path)) {
         return;
     }
+    // miniaudio 0.11.22 reads a freed node when its resource manager fails to open or
+    // decode a file, so only files a plain decoder accepts are handed to it.
+    ma_decoder probe;
+    if (ma_decoder_init_file(path.c_str(), nullptr, &probe) != MA_SUCCESS) {
+        return;
+    }
+    ma_decoder_uninit(&probe);
     auto sound = std::make_unique<ma_sound>();
     if (ma_sound_init_from_file(engine_.get(), path.c_str(), MA_SOUND_FLAG_DECODE, nullptr, nullptr,
                                 sound.get()) != MA_SUCCESS) {
