@@ -42,6 +42,9 @@ public:
     void addStackedCursor(const char* baseFile, const char* iconFile, HotSpot hotSpot, const char* name,
                           bool flipIcon);
     void setCursor(const char* name);
+    // The base image above the icon, the icon flush with the right edge (mirrored when
+    // flipIcon). The icon is flipped in place; the caller owns all three surfaces.
+    static SDL_Surface* stackImages(SDL_Surface* base, SDL_Surface* icon, bool flipIcon);
     void playSound(const char* name);
     void shutdown();
 
@@ -59,6 +62,7 @@ public:
 
 private:
     SDL_Surface* loadImage(const char* file);
+    void storeCursor(const char* name, SDL_Cursor* created);
 
     bool fullscreen_ = false;
     std::unordered_map<std::string, SDL_Cursor*> cursors_;

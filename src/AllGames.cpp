@@ -1,0 +1,6 @@
+#include "AllGames.h"
+
+GameRegistry makeGameRegistry()
+{
+    return GameRegistry({});
+}

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <string>
+#include <vector>
+
+// Reads little-endian fixed-width values from a cursor with a count of remaining bytes.
+// Every read returns false on a shortfall, so wire and file data can never make it read
+// past the end; a single value or sized field that runs short leaves the cursor unmoved.
+class ByteReader {
+public:
+    ByteReader(const uint8_t* data, size_t size) : cursor_(data), remaining_(size) {}
+    explicit ByteReader(std::span<const uint8_t> data) : ByteReader(data.data(), data.size()) {}
+
+    const uint8_t* cursor() const { return cursor_; }
+    size_t remaining() const { return remaining_; }
+
+    bool readU8(uint8_t& out) { return readLittleEndian(out); }
+    bool readU16(uint16_t& out) { return readLittleEndian(out); }
+    bool readU32(uint32_t& out) { return readLittleEndian(out); }
+    bool readU64(uint64_t& out) { return readLittleEndian(out); }
+
+    // Any non-zero byte counts as true.
+    bool readBool(bool& out)
+    {
+        uint8_t byte = 0;
+        if (!readU8(byte))
+            return false;
+        out = byte != 0;
+        return true;
+    }
+
+    bool readRaw(void* out, size_t length)
+    {
+        if (length > remaining_)
+            return false;
+        if (length > 0)
+            std::memcpy(out, cursor_, length);
+        advance(length);
+        return true;
+    }
+
+    // A 64-bit length and that many bytes; the length is checked against what remains
+    // before anything is allocated.
+    bool readSizedBytes(std::vector<uint8_t>& out) { return readSized(out); }
+    bool readSizedString(std::string& out) { return readSized(out); }
+
+    // The vector readers resize the target to the announced count first (a count larger
+    // than the bytes remaining is refused) and then decode the elements in place; at a
+    // shortfall the elements decoded so far keep their new values.
+    bool readU16Vector(std::vector<uint16_t>& out)
+    {
+        return readVector(out, [this](uint16_t& element) { return readU16(element); });
+    }
+    bool readSizedBytesVector(std::vector<std::vector<uint8_t>>& out)
+    {
+        return readVector(out, [this](std::vector<uint8_t>& element) { return readSizedBytes(element); });
+    }
+    bool readSizedStringVector(std::vector<std::string>& out)
+    {
+        return readVector(out, [this](std::string& element) { return readSizedString(element); });
+    }
+
+private:
+    void advance(size_t length)
+    {
+        cursor_ += length;
+        remaining_ -= length;
+    }
+
+    template <typename T>
+    bool readLittleEndian(T& out)
+    {
+        if (remaining_ < sizeof(T))
+            return false;
+        T value = 0;
+        for (size_t i = 0; i < sizeof(T); ++i)
+            value = static_cast<T>(value | static_cast<T>(static_cast<T>(cursor_[i]) << (8 * i)));
+        out = value;
+        advance(sizeof(T));
+        return true;
+    }
+
+    template <typename Container>
+    bool readSized(Container& out)
+    {
+        const uint8_t* start = cursor_;
+        size_t startRemaining = remaining_;
+        uint64_t length = 0;
+        if (!readU64(length))
+            return false;
+        if (length > remaining_) {
+            cursor_ = start;
+            remaining_ = startRemaining;
+            return false;
+        }
+        out.assign(cursor_, cursor_ + length);
+        advance(static_cast<size_t>(length));
+        return true;
+    }
+
+    template <typename Element, typename ReadElement>
+    bool readVector(std::vector<Element>& out, ReadElement readElement)
+    {
+        uint64_t count = 0;
+        if (!readU64(count))
+            return false;
+        if (count > remaining_)
+            return false;
+        out.resize(static_cast<size_t>(count));
+        for (Element& element : out) {
+            if (!readElement(element))
+                return false;
+        }
+        return true;
+    }
+
+    const uint8_t* cursor_;
+    size_t remaining_;
+};

@@ -1,0 +1,59 @@
+#include "FatalErrorScreen.h"
+
+#include <SDL3/SDL_timer.h>
+#include <imgui.h>
+
+#include "Fonts.h"
+#include "ImGuiHelpers.h"
+#include "SDL3App.h"
+
+void runFatalErrorScreen(SDL3App& app, const Fonts& fonts, const std::string& message)
+{
+    bool done = false;
+    while (!done) {
+        bool quit = false;
+        app.processEvents([](const SDL_Event&) {}, quit);
+        if (quit)
+            done = true;
+        app.beginFrame({0.0f, 0.0f, 0.0f});
+        {
+            EndFrameGuard endFrame(&app);
+            if (drawFatalError(fonts, message))
+                done = true;
+        }
+        SDL_Delay(1);
+    }
+}
+
+bool drawFatalError(const Fonts& fonts, const std::string& message)
+{
+    ImFont* titleFont = fonts.fonts.at(2);
+    ImFont* smallFont = fonts.fonts.at(0);
+    ImGui::PushFont(titleFont, titleFont->LegacySize);
+    FontGuard popTitle;
+
+    placePageWindow();
+    bool open = ImGui::Begin("FatalError", nullptr, pageWindowFlags);
+    WindowEndGuard endWindow(true, true);
+    if (!open)
+        return false;
+
+    centredTextColored("Fatal Error", ImVec4(1.0f, 1.0f, 1.0f, 1.0f));
+    ImGui::Spacing();
+
+    ImGui::BeginChild("ErrorScroll", ImVec2(0.0f, 0.0f), ImGuiChildFlags_None,
+                      ImGuiWindowFlags_AlwaysVerticalScrollbar);
+    ImGui::PushFont(smallFont, smallFont->LegacySize);
+    centredWrappedText(message.c_str());
+    ImGui::PopFont();
+
+    if (message == "Client version not accepted by server, please update your client")
+        drawWebLink(WebLink::Download);
+    if (message == "Failed to open file: credentials.bin")
+        drawWebLink(WebLink::Signup);
+
+    ImGui::Spacing();
+    bool exitClicked = centredButton("Exit", ImVec2(0.0f, 0.0f));
+    ImGui::EndChild();
+    return exitClicked;
+}

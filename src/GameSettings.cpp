@@ -1,0 +1,13 @@
+#include "GameSettings.h"
+
+GameSettings makeDefaultSettings(const std::vector<SettingDescriptor>& descriptors)
+{
+    GameSettings settings;
+    for (const SettingDescriptor& descriptor : descriptors) {
+        if (descriptor.isNumber)
+            settings.ints[descriptor.name] = descriptor.defaultValue;
+        else
+            settings.strings[descriptor.name] = descriptor.defaultChoice;
+    }
+    return settings;
+}

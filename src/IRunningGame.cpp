@@ -1,0 +1,30 @@
+#include "IRunningGame.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "GameStartInfo.h"
+
+namespace {
+
+// The start record is built from lobby data or a recording file, so its player index,
+// lists and delay are refused here before any game indexes with them.
+const GameStartInfo& checkedStartInfo(const GameStartInfo& info)
+{
+    if (info.playerNames.size() != info.playerSlots.size())
+        throw std::runtime_error("A game's player names and slots differ in number");
+    if (info.localPlayer < 0 || static_cast<std::size_t>(info.localPlayer) >= info.playerSlots.size())
+        throw std::runtime_error("Local player index " + std::to_string(info.localPlayer) + " is out of range");
+    if (info.delayFrames < 1)
+        throw std::runtime_error("A game needs at least one delay frame");
+    return info;
+}
+
+} // namespace
+
+IRunningGame::IRunningGame(const GameStartInfo& info)
+    : app_(checkedStartInfo(info).app), fonts_(info.fonts), localPlayer_(info.localPlayer),
+      framePeriodMicros_(info.framePeriodMicros), delayFrames_(info.delayFrames), playerSlots_(info.playerSlots),
+      playerNames_(info.playerNames)
+{
+}

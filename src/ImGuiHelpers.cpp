@@ -1,0 +1,184 @@
+#include "ImGuiHelpers.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
+
+#include <SDL3/SDL_misc.h>
+
+#include "Fonts.h"
+
+const ImGuiWindowFlags pageWindowFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
+                                         ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar |
+                                         ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
+                                         ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoNavFocus;
+
+const char* const webSiteAddress = "https://www.brassvale.example";
+
+std::function<bool(const char* url)> openUrl = [](const char* url) { return SDL_OpenURL(url); };
+
+namespace {
+
+const ImVec4 linkBlue(0.4f, 0.7f, 1.0f, 1.0f);
+const ImVec4 white(1.0f, 1.0f, 1.0f, 1.0f);
+
+// Moves the cursor so that an item of this width starts centred in the window.
+void centreNextItem(float itemWidth)
+{
+    float x = (ImGui::GetWindowWidth() - itemWidth) * 0.5f;
+    float cursorX = ImGui::GetCursorPosX();
+    if (x > cursorX) {
+        ImGui::Dummy(ImVec2(x - cursorX, 0.0f));
+        ImGui::SameLine(0.0f, 0.0f);
+    }
+}
+
+float buttonWidth(const std::string& label, ImVec2 size)
+{
+    if (size.x > 0.0f)
+        return size.x;
+    return ImGui::CalcTextSize(label.c_str(), nullptr, false).x + ImGui::GetStyle().FramePadding.x * 2.0f;
+}
+
+void drawCentredText(const char* text, const ImVec4& colour)
+{
+    centreNextItem(ImGui::CalcTextSize(text).x);
+    ImGui::TextColored(colour, "%s", text);
+}
+
+struct WebLinkInfo {
+    const char* label;
+    const char* page;  // path and query
+    const char* path;  // shown when the browser cannot be opened
+    bool withVersion;
+    bool centred;
+};
+
+const WebLinkInfo& info(WebLink link)
+{
+    static const WebLinkInfo links[] = {
+        {"Open getting started page on game website", "/gettingstarted?v=", "/gettingstarted", true, true},
+        {"Credentials setup", "/setup?v=", "/setup", true, true},
+        {"Open downloads page", "/download", "/download", false, false},
+        {"Open beta applications page", "/signup?v=", "/signup", true, false},
+    };
+    return links[static_cast<int>(link)];
+}
+
+bool linkFailed[4] = {false, false, false, false};
+
+}
+
+bool centredButton(const std::string& label, ImVec2 size)
+{
+    centreNextItem(buttonWidth(label, size));
+    return ImGui::Button(label.c_str(), size);
+}
+
+bool centredLinkButton(const std::string& label, ImVec2 size)
+{
+    centreNextItem(buttonWidth(label, size));
+    ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0, 0, 0, 0));
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImVec4(linkBlue.x, linkBlue.y, linkBlue.z, 0.1f));
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, ImVec4(linkBlue.x, linkBlue.y, linkBlue.z, 0.2f));
+    ImGui::PushStyleColor(ImGuiCol_Border, linkBlue);
+    ImGui::PushStyleColor(ImGuiCol_Text, linkBlue);
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1.0f);
+    bool clicked = ImGui::Button(label.c_str(), size);
+    ImGui::PopStyleVar();
+    ImGui::PopStyleColor(5);
+    return clicked;
+}
+
+void centredTextColored(const char* format, const ImVec4& colour, ...)
+{
+    va_list args;
+    va_start(args, colour);
+    va_list measure;
+    va_copy(measure, args);
+    int length = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    std::vector<char> buffer(static_cast<size_t>(std::max(length, 0)) + 1);
+    std::vsnprintf(buffer.data(), buffer.size(), format, args);
+    va_end(args);
+    drawCentredText(buffer.data(), colour);
+}
+
+void centredTextColored(const std::string& text, const ImVec4& colour)
+{
+    drawCentredText(text.c_str(), colour);
+}
+
+void centredWrappedText(const char* text)
+{
+    float available = ImGui::GetContentRegionAvail().x;
+    float width = std::min(available, 70.0f * ImGui::GetFontSize());
+    float left = std::max(0.0f, (available - width) * 0.5f) + ImGui::GetCursorPosX();
+    float textWidth = ImGui::CalcTextSize(text, nullptr, false, width).x;
+    ImGui::SetCursorPosX(0.6f * width > textWidth ? left + (width - textWidth) * 0.5f : left);
+    ImGui::PushTextWrapPos(left + width);
+    ImGui::TextUnformatted(text);
+    ImGui::PopTextWrapPos();
+}
+
+void centredSeparator(float fraction)
+{
+    float available = ImGui::GetContentRegionAvail().x;
+    float length = available * fraction;
+    ImVec2 cursor = ImGui::GetCursorScreenPos();
+    float startX = cursor.x + (available - length) * 0.5f;
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(startX, cursor.y), ImVec2(startX + length, cursor.y),
+                                        ImGui::GetColorU32(ImGuiCol_Separator), 1.0f);
+    ImGui::Dummy(ImVec2(0.0f, 2.0f * ImGui::GetStyle().ItemSpacing.y));
+}
+
+void placePageWindow()
+{
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(viewport->Pos, ImGuiCond_Always, ImVec2(0.0f, 0.0f));
+    ImGui::SetNextWindowSize(viewport->Size, ImGuiCond_Always);
+}
+
+WindowEndGuard beginPage(const Fonts& fonts, const char* title)
+{
+    placePageWindow();
+    if (!ImGui::Begin("##Page", nullptr, pageWindowFlags)) {
+        ImGui::End();
+        return WindowEndGuard(true, false);
+    }
+    ImFont* titleFont = fonts.fonts.at(2);
+    ImGui::PushFont(titleFont, titleFont->LegacySize);
+    centredTextColored(std::string(title), white);
+    ImGui::PopFont();
+    ImGui::Spacing();
+    ImGui::Separator();
+    return WindowEndGuard(true, true);
+}
+
+void drawWebLink(WebLink link)
+{
+    const WebLinkInfo& l = info(link);
+    bool& failed = linkFailed[static_cast<int>(link)];
+    if (centredLinkButton(l.label, ImVec2(0, 0))) {
+        std::string url = std::string(webSiteAddress) + l.page + (l.withVersion ? versionString(1008) : "");
+        failed = !openUrl(url.c_str());
+    }
+    if (!failed)
+        return;
+    std::string address = std::string(webSiteAddress) + l.path;
+    if (l.centred) {
+        centredTextColored("Failed to open browser. Please visit:", ImVec4(1.0f, 0.2f, 0.2f, 1.0f));
+        centredTextColored(address, ImVec4(0.2f, 0.2f, 1.0f, 1.0f));
+    } else {
+        ImGui::TextColored(ImVec4(1.0f, 0.0f, 0.0f, 1.0f), "Failed to open browser. Please visit:");
+        ImGui::TextUnformatted(address.c_str());
+    }
+}
+
+const std::string& versionString(uint32_t version)
+{
+    static const std::string text = std::to_string(version / 1000000) + "." +
+                                    std::to_string(version % 1000000 / 1000) + "." + std::to_string(version % 1000);
+    return text;
+}

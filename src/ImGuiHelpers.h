@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include <imgui.h>
+
+#include "ImGuiGuards.h"
+
+class Fonts;
+
+// The common look of every screen: widgets centred against the current window's full width.
+bool centredButton(const std::string& label, ImVec2 size);
+bool centredLinkButton(const std::string& label, ImVec2 size);
+void centredTextColored(const char* format, const ImVec4& colour, ...) __attribute__((format(printf, 1, 3)));
+// Draws the text as it is: texts may come from players or servers, so they are never
+// read as a format.
+void centredTextColored(const std::string& text, const ImVec4& colour);
+void centredWrappedText(const char* text);
+void centredSeparator(float fraction);
+WindowEndGuard beginPage(const Fonts& fonts, const char* title);
+
+// Position and size of every full-screen page window, and its flags.
+extern const ImGuiWindowFlags pageWindowFlags;
+void placePageWindow();
+
+// The four places that open a page of the product's web site.
+enum class WebLink { GettingStarted, CredentialsSetup, Download, Signup };
+// Draws the link's button and, while its last click failed, the address to type.
+void drawWebLink(WebLink link);
+// The site's address; pages are opened below it.
+extern const char* const webSiteAddress;
+// Opens a page in the system browser; replaceable so that tests never start a browser.
+extern std::function<bool(const char* url)> openUrl;
+
+// The version as three numbers joined by points: 1008 reads 0.1.8.
+const std::string& versionString(uint32_t version);

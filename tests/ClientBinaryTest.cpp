@@ -1,0 +1,78 @@
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "ProcessRunner.h"
+#include "TempDir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::vector<std::string> headless{"SDL_VIDEO_DRIVER=dummy", "SDL_AUDIO_DRIVER=dummy"};
+
+TEST(ClientBinary, CommandLineEndsBeforeAnyWindow)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string outStart;    // what standard output begins with
+        std::string errStart;    // what standard error begins with
+    };
+    const Case cases[] = {
+        {{"-v"}, 0, "1.0\n", ""},
+        {{"--version"}, 0, "1.0\n", ""},
+        {{"-h"}, 0, "Usage: client", ""},
+        {{"--server-base-port", "70000"}, 1, "", ""},
+        {{"--window-width", "abc"}, 1, "", ""},
+        {{"--no-such-option"}, 1, "", "Unknown argument: --no-such-option\nUsage: client"},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        ProcessResult r = runProcess(BRASSVALE_CLIENT_PATH, c.args, dir.string(), headless);
+        std::string label = c.args[0];
+        EXPECT_EQ(r.exitCode, c.exitCode) << label;
+        EXPECT_EQ(r.out.substr(0, c.outStart.size()), c.outStart) << label;
+        if (c.exitCode == 1) {
+            EXPECT_EQ(r.out, "") << label;
+            EXPECT_NE(r.err.find("\nUsage: client"), std::string::npos) << label << ": " << r.err;
+            EXPECT_EQ(r.err.substr(0, c.errStart.size()), c.errStart) << label;
+            EXPECT_NE(r.err.find("--server-base-port"), std::string::npos) << "full help follows the error";
+        } else {
+            EXPECT_EQ(r.err, "") << label;
+        }
+    }
+}
+
+TEST(ClientBinary, HelpListsEveryOption)
+{
+    TempDir dir;
+    ProcessResult r = runProcess(BRASSVALE_CLIENT_PATH, {"--help"}, dir.string(), headless);
+    for (const char* text : {"Starting server port number (with other ports relative to this)",
+                             "Choose credentials randomly from the specified directory", "Window width",
+                             "Window height", "Start in windowed mode", "Connect to a server on localhost",
+                             "Use the mobile UI", "shows help message and exits",
+                             "prints version information and exits"})
+        EXPECT_NE(r.out.find(text), std::string::npos) << text;
+}
+
+TEST(ClientBinary, RunsFramesAndEndsCleanlyWhenClosed)
+{
+    for (std::vector<std::string> args : {std::vector<std::string>{},
+                                          {"--local-server", "--server-base-port", "7000", "--start-windowed"},
+                                          {"--use-mobile-ui"}}) {
+        ProcessResult r = runProcess(BRASSVALE_CLIENT_PATH, args, BRASSVALE_SOURCE_DIR, headless, 1500ms);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(r.out.find("Requested window size: 1280 x 720"), std::string::npos) << r.out;
+    }
+}
+
+TEST(ClientBinary, MissingDataIsReportedWithExitCodeOne)
+{
+    TempDir empty;
+    ProcessResult r = runProcess(BRASSVALE_CLIENT_PATH, {"--start-windowed"}, empty.string(), headless, 0ms, 20s);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("data/InterVariable.ttf"), std::string::npos) << r.err;
+}
+
+}

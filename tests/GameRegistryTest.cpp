@@ -1,0 +1,154 @@
+#include <climits>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "FakeGame.h"
+#include "GameRegistry.h"
+#include "MapLookup.h"
+
+namespace {
+
+void expectMissingKey(const std::function<void()>& action)
+{
+    try {
+        action();
+        ADD_FAILURE() << "no error";
+    } catch (const std::out_of_range& e) {
+        EXPECT_STREQ(e.what(), "invalid unordered_map<K, T> key");
+    }
+}
+
+GameSettings withMap(const std::string& map)
+{
+    GameSettings s;
+    s.strings["Map"] = map;
+    return s;
+}
+
+TEST(GameRegistry, KeepsTheGivenOrderAndFindsEachGameByExactName)
+{
+    auto first = std::make_shared<FakeGame>("Glintmarch");
+    auto second = std::make_shared<FakeGame>("Skyvanes");
+    auto third = std::make_shared<FakeGame>("Snarvels");
+    GameRegistry registry({first, second, third});
+    EXPECT_EQ(registry.names(), (std::vector<std::string>{"Glintmarch", "Skyvanes", "Snarvels"}));
+    EXPECT_EQ(registry.lookup("Glintmarch").get(), first.get());
+    EXPECT_EQ(registry.lookup("Skyvanes").get(), second.get());
+    EXPECT_EQ(registry.lookup("Snarvels").get(), third.get());
+    expectMissingKey([&] { registry.lookup("snarvels"); });
+    expectMissingKey([&] { registry.lookup("Chess"); });
+}
+
+TEST(GameRegistry, WorksWithoutGames)
+{
+    GameRegistry registry({});
+    EXPECT_TRUE(registry.names().empty());
+    expectMissingKey([&] { registry.lookup("Glintmarch"); });
+}
+
+TEST(IGame, MapChoiceListsTheFlaggedMapsInByteOrder)
+{
+    FakeGame game;
+    const SettingDescriptor& map = game.settingDescriptors().front();
+    EXPECT_EQ(map.name, "Map");
+    EXPECT_EQ(map.description, "Game world to play in");
+    EXPECT_FALSE(map.isNumber);
+    EXPECT_EQ(map.choices, (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(map.defaultChoice, "A");
+
+    SettingDescriptor none = game.mapChoices(&MapInfo::listedGlintmarch);
+    EXPECT_TRUE(none.choices.empty());
+    EXPECT_EQ(none.defaultChoice, "");
+}
+
+TEST(IGame, DefaultSettingsComeFromTheDescriptors)
+{
+    FakeGame game;
+    GameSettings s = game.makeDefaultSettings();
+    EXPECT_EQ(s.strings, (std::unordered_map<std::string, std::string>{{"Map", "A"}}));
+    EXPECT_EQ(s.ints, (std::unordered_map<std::string, int32_t>{{"Rounds", 3}}));
+}
+
+TEST(IGame, PlayerCountAndTeamsFollowTheChosenMap)
+{
+    FakeGame game;
+    EXPECT_EQ(game.maxPlayers(withMap("A")), 3);
+    EXPECT_EQ(game.slotTeams(withMap("A")), (std::vector<int32_t>{0, 0, 1}));
+    EXPECT_EQ(game.maxPlayers(withMap("Hidden")), 1);
+
+    for (const GameSettings& bad : {GameSettings{}, withMap("a"), withMap("Nowhere")}) {
+        expectMissingKey([&] { game.maxPlayers(bad); });
+        expectMissingKey([&] { game.slotTeams(bad); });
+    }
+}
+
+TEST(IGame, ResolvesChallengesRankedMatchesAndFriendlySettings)
+{
+    FakeGame game;
+    EXPECT_EQ(&game.resolveSettings(GameType(std::in_place_index<coopChallengeType>, 1)),
+              &game.coopChallenges()[1].settings);
+    EXPECT_EQ(lookup(game.resolveSettings(GameType(std::in_place_index<coopChallengeType>, 0)).strings, "Map"),
+              "Hidden");
+    EXPECT_EQ(&game.resolveSettings(GameType(std::in_place_index<rankedMatchType>, 0)),
+              &game.rankedMatches()[0].settings);
+
+    GameSettings own;
+    own.ints["Rounds"] = 9;
+    GameType friendly = gameTypeFromSettings(own);
+    const GameSettings& resolved = game.resolveSettings(friendly);
+    EXPECT_EQ(&resolved, &std::get<friendlyType>(friendly));
+    EXPECT_EQ(resolved.ints, own.ints);
+    EXPECT_TRUE(resolved.strings.empty());
+}
+
+TEST(IGame, IndicesOutsideTheirListAreRefused)
+{
+    FakeGame game;
+    const GameType bad[] = {
+        GameType(std::in_place_index<coopChallengeType>, -1),
+        GameType(std::in_place_index<coopChallengeType>, 2),
+        GameType(std::in_place_index<coopChallengeType>, INT32_MIN),
+        GameType(std::in_place_index<rankedMatchType>, 1),
+        GameType(std::in_place_index<rankedMatchType>, -1),
+        GameType(std::in_place_index<rankedMatchType>, INT32_MAX),
+    };
+    for (const GameType& type : bad)
+        EXPECT_THROW(game.resolveSettings(type), std::runtime_error) << type.index();
+
+    try {
+        game.resolveSettings(GameType(std::in_place_index<rankedMatchType>, 5));
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Ranked match index 5 is out of range for Fake, which has 1");
+    }
+}
+
+TEST(IGame, ATypeWithoutAnAlternativeCannotBeResolved)
+{
+    struct Throwing {
+        operator GameSettings() const { throw std::runtime_error("no settings"); }
+    };
+    FakeGame game;
+    GameType type(std::in_place_index<coopChallengeType>, 0);
+    EXPECT_THROW(type.emplace<friendlyType>(Throwing{}), std::runtime_error);
+    EXPECT_THROW(game.resolveSettings(type), std::bad_variant_access);
+}
+
+TEST(IGame, HasNoTutorialsUnlessAGameDefinesThem)
+{
+    FakeGame game;
+    EXPECT_EQ(game.tutorialCount(), 0);
+}
+
+TEST(IGameDeathTest, AskingForAMissingTutorialIsAnInternalFault)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    FakeGame game;
+    EXPECT_DEATH(game.tutorialInfo(0), "ASSERTION FAILED(.|\n)*Expression: false");
+    EXPECT_DEATH(game.tutorialSettings(0), "ASSERTION FAILED(.|\n)*Expression: false");
+}
+
+} // namespace

@@ -1,0 +1,228 @@
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "FakeTcpServer.h"
+#include "TCPClient.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using namespace std::chrono_literals;
+
+class TCPClientTest : public testing::Test {
+protected:
+    void SetUp() override { connect(); }
+
+    void connect(std::chrono::milliseconds sendStallLimit = TCPClient::defaultSendStallLimit)
+    {
+        client_ = std::make_unique<TCPClient>("127.0.0.1", server_.port(), sendStallLimit);
+        ASSERT_TRUE(server_.accept());
+        ASSERT_TRUE(pollUntil([&] { return client_->pollConnect(); }));
+        ASSERT_EQ(client_->connectionState(), 2);
+    }
+
+    // One receive call; returns the messages it delivered.
+    std::vector<Bytes> receiveOnce(bool onlyOne = false)
+    {
+        std::vector<Bytes> messages;
+        client_->receive([&](const uint8_t* data, size_t length) { messages.emplace_back(data, data + length); },
+                         onlyOne);
+        return messages;
+    }
+
+    std::vector<Bytes> receiveUntil(size_t count)
+    {
+        std::vector<Bytes> messages;
+        pollUntil([&] {
+            for (Bytes& m : receiveOnce())
+                messages.push_back(std::move(m));
+            return messages.size() >= count;
+        });
+        return messages;
+    }
+
+    FakeTcpServer server_;
+    std::unique_ptr<TCPClient> client_;
+};
+
+TEST_F(TCPClientTest, SendsOneFramedMessageWithBigEndianLength)
+{
+    const Bytes message{0x10, 0x20, 0x30};
+    ASSERT_TRUE(client_->send(message.data(), message.size()));
+    EXPECT_EQ(server_.receive(7), (Bytes{0, 0, 0, 3, 0x10, 0x20, 0x30}));
+}
+
+TEST_F(TCPClientTest, RefusesEmptySends)
+{
+    const uint8_t byte = 1;
+    EXPECT_FALSE(client_->send(&byte, 0));
+    EXPECT_FALSE(client_->send(nullptr, 1));
+    EXPECT_TRUE(server_.receive(1, 50ms).empty());
+    EXPECT_TRUE(client_->isConnected());
+}
+
+TEST_F(TCPClientTest, DeliversSeveralMessagesOfOneReadAllAtOnceOrOneByOne)
+{
+    const Bytes first{1, 2, 3}, second{4, 5, 6, 7, 8};
+    Bytes stream = framed(first);
+    const Bytes tail = framed(second);
+    stream.insert(stream.end(), tail.begin(), tail.end());
+
+    ASSERT_TRUE(server_.send(stream));
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(receiveOnce(), (std::vector<Bytes>{first, second}));
+
+    ASSERT_TRUE(server_.send(stream));
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(receiveOnce(true), std::vector<Bytes>{first});
+    EXPECT_EQ(receiveOnce(true), std::vector<Bytes>{second});
+    EXPECT_TRUE(receiveOnce(true).empty());
+}
+
+TEST_F(TCPClientTest, ReassemblesMessagesSplitAtEveryByteOffset)
+{
+    const std::vector<Bytes> messages{{7, 8, 9}, {}, {1, 2, 3, 4, 5}};
+    Bytes stream;
+    for (const Bytes& m : messages) {
+        Bytes f = framed(m);
+        stream.insert(stream.end(), f.begin(), f.end());
+    }
+
+    for (size_t split = 1; split < stream.size(); ++split) {
+        SCOPED_TRACE("split at " + std::to_string(split));
+        ASSERT_TRUE(server_.send(Bytes(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(split))));
+        std::this_thread::sleep_for(2ms);
+        std::vector<Bytes> got = receiveOnce();
+        ASSERT_TRUE(server_.send(Bytes(stream.begin() + static_cast<std::ptrdiff_t>(split), stream.end())));
+        pollUntil([&] {
+            for (Bytes& m : receiveOnce())
+                got.push_back(std::move(m));
+            return got.size() >= messages.size();
+        });
+        EXPECT_EQ(got, messages);
+    }
+}
+
+TEST_F(TCPClientTest, GrowsItsBufferForAMessageLargerThanItsInitialSize)
+{
+    Bytes large(300000);
+    for (size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<uint8_t>(i * 31 + i / 256);
+    ASSERT_TRUE(server_.send(framed(large)));
+    ASSERT_TRUE(server_.send(framed({42})));
+
+    std::vector<Bytes> got = receiveUntil(2);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0], large);
+    EXPECT_EQ(got[1], Bytes{42});
+}
+
+TEST_F(TCPClientTest, PeerClosingDisconnectsAndDropsWhatCameWithIt)
+{
+    ASSERT_TRUE(server_.send(framed({9, 9})));
+    server_.closeConnection();
+    std::this_thread::sleep_for(20ms);
+
+    testing::internal::CaptureStderr();
+    std::vector<Bytes> got = receiveOnce();
+    const std::string log = testing::internal::GetCapturedStderr();
+
+    EXPECT_TRUE(got.empty());
+    EXPECT_EQ(log, "Connection closed by server\n");
+    EXPECT_EQ(client_->connectionState(), 0);
+    EXPECT_FALSE(client_->isConnected());
+    EXPECT_FALSE(client_->pollConnect());
+    const uint8_t byte = 1;
+    EXPECT_FALSE(client_->send(&byte, 1));
+}
+
+TEST_F(TCPClientTest, DisconnectEndsTheConnectionForTheServer)
+{
+    client_->disconnect();
+    EXPECT_EQ(client_->connectionState(), 0);
+    EXPECT_TRUE(server_.receive(1).empty());
+}
+
+TEST_F(TCPClientTest, HandlerThatDisconnectsStopsDelivery)
+{
+    Bytes stream = framed({1});
+    const Bytes tail = framed({2});
+    stream.insert(stream.end(), tail.begin(), tail.end());
+    ASSERT_TRUE(server_.send(stream));
+    std::this_thread::sleep_for(20ms);
+
+    int calls = 0;
+    client_->receive(
+        [&](const uint8_t*, size_t) {
+            ++calls;
+            client_->disconnect();
+        },
+        false);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(client_->connectionState(), 0);
+}
+
+TEST_F(TCPClientTest, MessageWhoseHandlerFailsIsNotDeliveredAgain)
+{
+    Bytes stream = framed({1});
+    const Bytes tail = framed({2});
+    stream.insert(stream.end(), tail.begin(), tail.end());
+    ASSERT_TRUE(server_.send(stream));
+    std::this_thread::sleep_for(20ms);
+
+    EXPECT_THROW(client_->receive([](const uint8_t*, size_t) { throw std::runtime_error("bad message"); }, false),
+                 std::runtime_error);
+    EXPECT_EQ(receiveOnce(), std::vector<Bytes>{Bytes{2}});
+}
+
+TEST_F(TCPClientTest, SendThatStallsGivesUpAndDropsTheConnection)
+{
+    connect(100ms);
+    // The server never reads, so the socket buffers fill up part-way through the message.
+    const Bytes huge(64 * 1024 * 1024, 0xAB);
+    testing::internal::CaptureStderr();
+    const bool sent = client_->send(huge.data(), huge.size());
+    const std::string log = testing::internal::GetCapturedStderr();
+
+    EXPECT_FALSE(sent);
+    EXPECT_EQ(log, "Failed to send message: " + std::to_string(EAGAIN) + "\n");
+    EXPECT_EQ(client_->connectionState(), 0);
+}
+
+TEST(TCPClientConnect, ClosedPortFailsWithTheErrorCode)
+{
+    testing::internal::CaptureStderr();
+    TCPClient client("127.0.0.1", unusedLocalPort(SOCK_STREAM));
+    pollUntil([&] {
+        client.pollConnect();
+        return client.connectionState() != 1;
+    });
+    const std::string log = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(client.connectionState(), 0);
+    EXPECT_FALSE(client.isConnected());
+    EXPECT_EQ(log, "Connection failed: " + std::to_string(ECONNREFUSED) + "\n");
+    EXPECT_EQ(client.errorDetail(), "");
+    EXPECT_FALSE(client.hasDatagramChannel());
+    EXPECT_EQ(client.takeDatagramChannel(), nullptr);
+}
+
+TEST(TCPClientConnect, UnresolvableHostIsAnError)
+{
+    try {
+        TCPClient client("", 6567);
+        FAIL() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Invalid server address: ");
+    }
+}
+
+} // namespace
