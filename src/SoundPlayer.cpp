@@ -37,8 +37,8 @@ void SoundPlayer::load(const char* name)
     if (sounds_.contains(path)) {
         return;
     }
-    // The engine's own loader reads freed memory when a file is missing or does not
-    // decode, so such a file is turned away by a plain decoder first.
+    // miniaudio 0.11.22 reads a freed node when its resource manager fails to open or
+    // decode a file, so only files a plain decoder accepts are handed to it.
     ma_decoder probe;
     if (ma_decoder_init_file(path.c_str(), nullptr, &probe) != MA_SUCCESS) {
         return;
