@@ -22,6 +22,14 @@ public:
     bool readU16(uint16_t& out) { return readLittleEndian(out); }
     bool readU32(uint32_t& out) { return readLittleEndian(out); }
     bool readU64(uint64_t& out) { return readLittleEndian(out); }
+    bool readI16(int16_t& out)
+    {
+        uint16_t value = 0;
+        if (!readU16(value))
+            return false;
+        out = static_cast<int16_t>(value);
+        return true;
+    }
 
     // Any non-zero byte counts as true.
     bool readBool(bool& out)
@@ -62,6 +70,31 @@ public:
     bool readSizedStringVector(std::vector<std::string>& out)
     {
         return readVector(out, [this](std::string& element) { return readSizedString(element); });
+    }
+    bool readI16Vector(std::vector<int16_t>& out)
+    {
+        return readVector(out, [this](int16_t& element) { return readI16(element); });
+    }
+    // One byte per element, any non-zero byte true; a count within the bytes remaining
+    // always finds its bytes.
+    bool readBoolVector(std::vector<bool>& out)
+    {
+        uint64_t count = 0;
+        if (!readU64(count))
+            return false;
+        if (count > remaining_)
+            return false;
+        out.resize(static_cast<size_t>(count));
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = cursor_[i] != 0;
+        advance(out.size());
+        return true;
+    }
+    // The same in-place decoding for any element type, with the element's own reader.
+    template <typename Element, typename ReadElement>
+    bool readElements(std::vector<Element>& out, ReadElement readElement)
+    {
+        return readVector(out, readElement);
     }
 
 private:

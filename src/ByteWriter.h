@@ -14,6 +14,7 @@ public:
     void writeU8(uint8_t value) { bytes_.push_back(value); }
     void writeBool(bool value) { writeU8(value ? 1 : 0); }
     void writeU16(uint16_t value) { writeLittleEndian(value, 2); }
+    void writeI16(int16_t value) { writeU16(static_cast<uint16_t>(value)); }
     void writeU32(uint32_t value) { writeLittleEndian(value, 4); }
     void writeU64(uint64_t value) { writeLittleEndian(value, 8); }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 
 namespace {
@@ -63,4 +64,18 @@ void writeCredentialsFile(const Credentials& credentials, const std::string& pat
     writeField(file, credentials.secret);
     if (!file.flush())
         throw std::runtime_error("Failed to write credentials to file");
+}
+
+std::string pickRandomFile(const std::string& directory)
+{
+    std::vector<std::filesystem::path> files;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(directory)) {
+        if (entry.is_regular_file())
+            files.push_back(entry.path());
+    }
+    if (files.empty())
+        throw std::runtime_error("No files found in directory");
+    static std::mt19937 generator{std::random_device{}()};
+    std::uniform_int_distribution<size_t> pick(0, files.size() - 1);
+    return files[pick(generator)].string();
 }

@@ -8,3 +8,7 @@
 // label, the id and the secret. Every failure is a runtime error with a fixed text.
 Credentials readCredentialsFile(const std::string& path);
 void writeCredentialsFile(const Credentials& credentials, const std::string& path);
+
+// A regular file of the directory (not of its subdirectories) drawn uniformly at random;
+// runtime error "No files found in directory" when there is none.
+std::string pickRandomFile(const std::string& directory);

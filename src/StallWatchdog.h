@@ -24,6 +24,10 @@ public:
 
 private:
     void threadMain();
+    // Whole milliseconds since the current task started.
+    int64_t elapsedMs() const;
+    // Calls the stall callback back to back while the task runs; mutex_ is held.
+    void stall();
 
     std::atomic<bool> taskRunning_{false};
     std::atomic<bool> threadRunning_{false};
