@@ -33,11 +33,13 @@ public:
     size_t playingCount() const { return playing_.size(); }
 
 private:
+    // Uninitialises the sound, then frees it; only initialised sounds are held by one.
     struct SoundDeleter {
         void operator()(ma_sound* sound) const;
     };
     using SoundPtr = std::unique_ptr<ma_sound, SoundDeleter>;
 
+    // A started copy of the named sound, owned by the caller; null when nothing plays.
     ma_sound* copyOf(const char* name, float volume, float pitch, bool looping);
 
     std::unique_ptr<ma_engine> engine_;

@@ -35,6 +35,8 @@ public:
     SDL_Texture* getGreyscaleMipTexture(const std::string& name, float scale, float& residualScale);
     // 0xAABBGGRR: red in bits 0-7 ... alpha in bits 24-31.
     void setColourMod(uint32_t colour);
+    // The caller owns the returned textures and keeps the surface; a level after level 0
+    // that cannot be made ends the chain.
     MipChain buildMipChain(SDL_Surface* surface);
 
 private:
