@@ -391,7 +391,6 @@ void FakeLobbyServer::handleVersion(size_t connection, const uint8_t* body, size
     }
     if (!settings_.acceptClientVersion || clientVersion < minimumClientVersion) {
         queueFrame(connection, WireWriter(connectionResponseType).u8(0).bytes());
-        c.closeWhenFlushed = true;
         return;
     }
     queueFrame(connection, response);
@@ -440,11 +439,11 @@ void FakeLobbyServer::handleAuthRequest(size_t connection, const uint8_t* body, 
     std::vector<uint8_t> secret;
     std::optional<uint16_t> player = login(connection, id, hash, reason, secret);
     if (!player) {
+        // The connection stays open: the client ends the attempt itself.
         queueFrame(connection, WireWriter(authResponseType).u8(0).text(reason).bytes());
-        c.closeWhenFlushed = true;
         return;
     }
-    if (players_[*player]->guest)
+    if (id.empty())
         queueFrame(connection, WireWriter(guestCredentialsType).sized(players_[*player]->id).sized(secret).bytes());
     queueFrame(connection, WireWriter(authResponseType).u8(1).u16(7).u16(9).u16(*player).bytes());
     c.handshake = 2;
