@@ -43,6 +43,6 @@ private:
 // The application object on SDL's dummy video driver, without vsync, reading a test data folder.
 inline std::shared_ptr<SDL3App> makeHeadlessApp(const TestDataFolder& data, int width = 640, int height = 480)
 {
-    setenv("SDL_VIDEO_DRIVER", "dummy", 1);
+    SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "dummy");
     return std::make_shared<SDL3App>("Brassvale test", width, height, true, false, data.folder());
 }

@@ -72,9 +72,14 @@ TEST_F(MainLoopContextTest, MainMenuFrameDrawsAndTimesOnlyItsSections)
 
 TEST_F(MainLoopContextTest, OfflineRunFrameRunsStepsInOrder)
 {
+    context->runOneFrame();  // takes the window's start-up events
+    log.clear();
     installRun();
+    SDL_Event event{};
+    event.type = SDL_EVENT_USER;
+    SDL_PushEvent(&event);
     context->runOneFrame();
-    EXPECT_EQ(log, (CallLog{"game.update", "ui.draw", "driver.observe", "driver.chooseActions", "game.render",
+    EXPECT_EQ(log, (CallLog{"game.handleEvent", "game.update", "ui.draw", "driver.observe", "driver.chooseActions", "game.render",
                             "game.takeLocalOrders", "source.exchange", "game.frameAdvance"}));
     EXPECT_EQ(timedSections(),
               (std::vector<std::string>{"events", "rendering", "simulation", "start adjust", "ui checks"}));

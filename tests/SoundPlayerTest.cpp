@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -48,10 +50,9 @@ class SoundPlayerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path() /
-               ("brassvale_sound_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
+        std::string pattern = (fs::temp_directory_path() / "brassvale_sound_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
         writeWav(dir_ / "blip.wav", 44100, 2205);  // 50 ms
         writeWav(dir_ / "hum.wav", 22050, 33075);  // 1.5 s
         player_ = std::make_unique<SoundPlayer>(dir_.string() + "/");

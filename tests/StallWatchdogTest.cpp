@@ -22,12 +22,18 @@ void sleepMs(int ms)
 TEST(StallWatchdogTest, ShortTasksNeverStall)
 {
     StallWatchdog watchdog(10);
-    int calls = 0;
+    int checkedRuns = 0;
     for (int i = 0; i < 20; ++i) {
-        watchdog.run([] {}, [&] { ++calls; });
+        int calls = 0;
+        const auto start = Clock::now();
+        watchdog.run([i] { sleepMs(i % 6); }, [&] { ++calls; });
+        // A loaded machine may oversleep; only runs that stayed within the timeout count.
+        if (Clock::now() - start <= std::chrono::milliseconds(10)) {
+            ++checkedRuns;
+            EXPECT_EQ(calls, 0) << "task of " << i % 6 << " ms";
+        }
     }
-    watchdog.run([] { sleepMs(5); }, [&] { ++calls; });
-    EXPECT_EQ(calls, 0);
+    EXPECT_GT(checkedRuns, 0);
 }
 
 TEST(StallWatchdogTest, BlockedTaskRunsCallbackRepeatedlyOnWatchThreadUntilItReturns)
@@ -73,7 +79,7 @@ TEST(StallWatchdogTest, NoCallbackAfterRunReturns)
 {
     StallWatchdog watchdog(10);
     std::atomic<int> calls{0};
-    watchdog.run([] { sleepMs(50); }, [&] { ++calls; sleepMs(1); });
+    watchdog.run([] { sleepMs(100); }, [&] { ++calls; sleepMs(1); });
     const int callsAtReturn = calls;
     sleepMs(40);
     EXPECT_GT(callsAtReturn, 0);
@@ -89,7 +95,7 @@ TEST(StallWatchdogTest, CallbackErrorIsRaisedOnceByRun)
         throw std::runtime_error("Lost connection");
     };
     try {
-        watchdog.run([] { sleepMs(60); }, failing);
+        watchdog.run([] { sleepMs(100); }, failing);
         FAIL() << "the callback's error was not raised";
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "Lost connection");
@@ -99,7 +105,7 @@ TEST(StallWatchdogTest, CallbackErrorIsRaisedOnceByRun)
     EXPECT_NO_THROW(watchdog.run([] {}, [] {}));
     // The watchdog still stalls normally afterwards.
     std::atomic<int> laterCalls{0};
-    EXPECT_NO_THROW(watchdog.run([] { sleepMs(40); }, [&] { ++laterCalls; sleepMs(1); }));
+    EXPECT_NO_THROW(watchdog.run([] { sleepMs(100); }, [&] { ++laterCalls; sleepMs(1); }));
     EXPECT_GT(laterCalls.load(), 0);
 }
 
@@ -109,7 +115,7 @@ TEST(StallWatchdogTest, TaskErrorPropagatesAndStopsTheStall)
     std::atomic<int> calls{0};
     EXPECT_THROW(watchdog.run(
                      [] {
-                         sleepMs(40);
+                         sleepMs(100);
                          throw std::logic_error("task failed");
                      },
                      [&] { ++calls; sleepMs(1); }),

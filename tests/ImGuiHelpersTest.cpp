@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "AppFixture.h"
+#include "FatalErrorScreen.h"
+#include "Fonts.h"
+#include "ImGuiHelpers.h"
+
+namespace {
+
+class ImGuiHelpersTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app = makeHeadlessApp(data);
+        fonts = std::make_unique<Fonts>(false, 1.0f, data.folder().c_str());
+        savedOpenUrl = openUrl;
+    }
+    void TearDown() override { openUrl = savedOpenUrl; }
+
+    // Runs one frame with the mouse at pos, pressed or not.
+    template <typename Draw>
+    void frame(Draw draw, ImVec2 mouse = ImVec2(-1, -1), bool down = false)
+    {
+        ImGuiIO& io = ImGui::GetIO();
+        io.AddMousePosEvent(mouse.x, mouse.y);
+        io.AddMouseButtonEvent(0, down);
+        app->beginFrame({0, 0, 0});
+        draw();
+        app->endFrame();
+    }
+    // Presses and releases the mouse over the item that draw reports through lastRect.
+    template <typename Draw>
+    void click(Draw draw, const ImRect& at)
+    {
+        frame(draw, at.GetCenter(), false);
+        frame(draw, at.GetCenter(), true);
+        frame(draw, at.GetCenter(), false);
+    }
+
+    TestDataFolder data;
+    std::shared_ptr<SDL3App> app;
+    std::unique_ptr<Fonts> fonts;
+    std::function<bool(const char*)> savedOpenUrl;
+};
+
+TEST_F(ImGuiHelpersTest, VersionReadsAsThreeNumbers)
+{
+    EXPECT_EQ(versionString(1008), "0.1.8");
+    EXPECT_EQ(&versionString(1008), &versionString(1008));
+}
+
+TEST_F(ImGuiHelpersTest, CentredButtonStartsAtTheCentreOrAtTheCursor)
+{
+    ImRect wide, narrow;
+    frame([&] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(400, 200));
+        ImGui::Begin("wide", nullptr, ImGuiWindowFlags_NoDecoration);
+        centredButton("Go", ImVec2(100, 0));
+        wide = ImGui::GetCurrentContext()->LastItemData.Rect;
+        ImGui::End();
+        ImGui::SetNextWindowPos(ImVec2(0, 250));
+        ImGui::SetNextWindowSize(ImVec2(80, 100));
+        ImGui::Begin("narrow", nullptr, ImGuiWindowFlags_NoDecoration);
+        centredButton("Go", ImVec2(100, 0));
+        narrow = ImGui::GetCurrentContext()->LastItemData.Rect;
+        ImGui::End();
+    });
+    EXPECT_FLOAT_EQ(wide.Min.x, 150);
+    EXPECT_FLOAT_EQ(narrow.Min.x, ImGui::GetStyle().WindowPadding.x) << "drawn at the cursor, not clipped";
+}
+
+TEST_F(ImGuiHelpersTest, FailedWebLinkShowsTheAddressUntilALaterClickSucceeds)
+{
+    bool opens = false;
+    std::string opened;
+    openUrl = [&](const char* url) {
+        opened = url;
+        return opens;
+    };
+    ImRect button;
+    bool failureShown = false;
+    auto draw = [&] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(900, 400));
+        ImGui::Begin("links", nullptr, ImGuiWindowFlags_NoDecoration);
+        drawWebLink(WebLink::GettingStarted);
+        button = ImGui::GetCurrentContext()->LastItemData.Rect;
+        failureShown = ImGui::GetCursorPosY() > 80;
+        ImGui::End();
+    };
+    frame(draw);
+    ImRect linkButton = button;
+    click(draw, linkButton);
+    EXPECT_EQ(opened, std::string(webSiteAddress) + "/gettingstarted?v=0.1.8");
+    EXPECT_TRUE(failureShown);
+    opens = true;
+    click(draw, linkButton);
+    EXPECT_FALSE(failureShown);
+}
+
+TEST_F(ImGuiHelpersTest, FatalErrorScreenReportsExit)
+{
+    bool exited = false;
+    auto draw = [&] { exited = drawFatalError(*fonts, "Lost connection to server"); };
+    frame(draw);
+    ImGuiWindow* scroll = nullptr;
+    for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows)
+        if (std::string(window->Name).find("ErrorScroll") != std::string::npos)
+            scroll = window;
+    ASSERT_NE(scroll, nullptr);
+    ImGuiID exitId = scroll->GetID("Exit");
+    // Find the button by moving the pointer down the middle of the screen.
+    ImVec2 over(-1, -1);
+    for (float y = 0; y < 480 && over.y < 0; y += 4) {
+        frame(draw, ImVec2(320, y));
+        if (ImGui::GetCurrentContext()->HoveredId == exitId)
+            over = ImVec2(320, y);
+    }
+    ASSERT_GE(over.y, 0) << "no Exit button found";
+    frame(draw, over, true);
+    EXPECT_FALSE(exited);
+    frame(draw, over, false);
+    EXPECT_TRUE(exited);
+}
+
+}
