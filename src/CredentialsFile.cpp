@@ -62,7 +62,8 @@ void writeCredentialsFile(const Credentials& credentials, const std::string& pat
     writeField(file, {'A', 'n', 'o', 'n'});
     writeField(file, credentials.id);
     writeField(file, credentials.secret);
-    if (!file.flush())
+    file.close();
+    if (!file)
         throw std::runtime_error("Failed to write credentials to file");
 }
 
