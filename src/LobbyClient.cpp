@@ -1,0 +1,316 @@
+#include "LobbyClient.h"
+
+#include <charconv>
+#include <filesystem>
+#include <iostream>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+
+#include "ByteReader.h"
+#include "IReliableChannel.h"
+#include "RecordingFiles.h"
+
+namespace {
+
+constexpr int connecting = 1;
+
+int64_t systemTicksNow()
+{
+    using Ticks = std::chrono::duration<int64_t, std::ratio<1, 10000000>>;
+    return std::chrono::duration_cast<Ticks>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+LobbyClient::LobbyClient(std::shared_ptr<IReliableChannel> channel, uint16_t ownPlayer, std::string dataDir,
+                         IClock& clock)
+    : channel_(std::move(channel)), ownPlayer_(ownPlayer), clock_(clock), lastSend_(clock.now()),
+      dataDir_(std::move(dataDir))
+{
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(dataDir_) / "recordings", error);
+    if (error)
+        throw std::runtime_error("LobbyClient constructor: failed to create directory: " + error.message());
+}
+
+void LobbyClient::processMessages(std::vector<uint16_t>& newResults)
+{
+    if (channel_->connectionState() == connecting) {
+        channel_->pollConnect();
+        return;
+    }
+    if (!channel_->isConnected())
+        throw std::runtime_error("Disconnected from lobby server");
+    channel_->receive(
+        [this, &newResults](const uint8_t* data, size_t length) { handleMessage(data, length, newResults); }, false);
+}
+
+void LobbyClient::handleMessage(const uint8_t* data, size_t length, std::vector<uint16_t>& newResults)
+{
+    if (length == 0)
+        throw std::runtime_error("Invalid message from server: too small");
+    const uint8_t* body = data + 1;
+    const size_t bodyLength = length - 1;
+    switch (static_cast<LobbyMessageType>(data[0])) {
+    case LobbyMessageType::LOBBY_STATE:
+        handleLobbyState(body, bodyLength);
+        return;
+    case LobbyMessageType::GAME_START:
+        handleGameStart(body, bodyLength);
+        return;
+    case LobbyMessageType::RUNNING_GAME_STATE:
+        handleRunningGameState(body, bodyLength);
+        return;
+    case LobbyMessageType::GAME_RESULTS:
+        handleGameResults(body, bodyLength, newResults);
+        return;
+    case LobbyMessageType::PLAYER_NAMES:
+        handlePlayerNames(body, bodyLength);
+        return;
+    case LobbyMessageType::SERVER_ERROR:
+        handleServerError(body, bodyLength);
+        return;
+    case LobbyMessageType::RECORDING_DATA:
+        handleRecordingData(body, bodyLength);
+        return;
+    default:
+        throw std::runtime_error("Unknown message type from server: " + std::to_string(data[0]));
+    }
+}
+
+// Lenient: what decoded before a shortfall is kept. The snapshot goes in every case, so
+// the main loop can tear down a game the server no longer runs.
+void LobbyClient::handleLobbyState(const uint8_t* body, size_t length)
+{
+    ByteReader in(body, length);
+    readLobbyState(in, lobbyState_);
+    snapshot_.reset();
+}
+
+void LobbyClient::handleGameStart(const uint8_t* body, size_t length)
+{
+    ByteReader in(body, length);
+    uint64_t token = 0;
+    if (!decodeGameStart(in, token))
+        throw std::runtime_error("Invalid game start message");
+    gameAuthToken_ = token;
+    std::cout << "Game started! Auth token: " << token << std::endl;
+}
+
+// Lenient: a fresh state is filled as far as the body goes. Without an own room in the
+// lobby state there is no game to attach it to, and the message is ignored.
+void LobbyClient::handleRunningGameState(const uint8_t* body, size_t length)
+{
+    ByteReader in(body, length);
+    RunningGameState state;
+    readRunningGameState(in, state);
+
+    RoomRecord* room = ownRoom();
+    if (!room)
+        return;
+    room->runningGame = state;
+    uint16_t position = 0;
+    lobbyState_.isConnectedInGame(ownPlayer_, position);
+    snapshot_ = RunningGameSnapshot{state.serverPortOffset, room->members, room->assignedSlot, position};
+    runningGameConfig_ = room->gameConfig;
+}
+
+void LobbyClient::handleGameResults(const uint8_t* body, size_t length, std::vector<uint16_t>& newResults)
+{
+    ByteReader in(body, length);
+    decodeGameResults(in, firstResultIndex_, records_);
+    resultSeen_.resize(records_.size(), false);
+    for (size_t i = 0; i < records_.size(); ++i) {
+        if (!resultSeen_[i] && records_[i].completed) {
+            resultSeen_[i] = true;
+            newResults.push_back(static_cast<uint16_t>(firstResultIndex_ + i));
+        }
+    }
+}
+
+void LobbyClient::handlePlayerNames(const uint8_t* body, size_t length)
+{
+    ByteReader in(body, length);
+    std::vector<PlayerInfo> entries;
+    decodePlayerNames(in, entries);
+    players_.update(entries);
+}
+
+void LobbyClient::handleServerError(const uint8_t* body, size_t length)
+{
+    ByteReader in(body, length);
+    ServerError error;
+    if (!decodeServerError(in, error))
+        throw std::runtime_error("Failed to parse SERVER_ERROR message");
+    if (error.fatal)
+        throw std::runtime_error("Error received from server: " + error.text);
+    serverErrors_.push_back({std::move(error.text), systemTicksNow(), false});
+    while (serverErrors_.size() > maxServerErrors)
+        serverErrors_.pop_front();
+}
+
+// The file name is built from the 16-bit id alone, so the server cannot choose where
+// the file goes.
+void LobbyClient::handleRecordingData(const uint8_t* body, size_t length)
+{
+    ByteReader in(body, length);
+    RecordingData data;
+    if (!decodeRecordingData(in, data))
+        throw std::runtime_error("Failed to parse RECORDING_DATA message");
+    const std::filesystem::path path = writeRecordingFile(dataDir_, data.recordId, data.file);
+    downloadedRecordings_.insert(data.recordId);
+    requestedRecordings_.erase(data.recordId);
+    std::cout << "Saved recording " << data.recordId << " (" << data.file.size() << " bytes) to " << path.string()
+              << std::endl;
+}
+
+void LobbyClient::rescanRecordings()
+{
+    downloadedRecordings_.clear();
+    static constexpr std::string_view prefix = "recording";
+    static constexpr std::string_view suffix = ".bin";
+    for (const std::filesystem::path& file : listRecordingFiles(dataDir_)) {
+        const std::string name = file.filename().string();
+        const char* first = name.data() + prefix.size();
+        const char* last = name.data() + name.size() - suffix.size();
+        int32_t number = 0;
+        // A number too large for 32 bits names no recording of ours; it is skipped.
+        if (std::from_chars(first, last, number).ec == std::errc())
+            downloadedRecordings_.insert(static_cast<uint16_t>(number));
+    }
+}
+
+void LobbyClient::sendKeepAliveIfIdle()
+{
+    const auto idle = std::chrono::duration_cast<std::chrono::nanoseconds>(clock_.now() - lastSend_);
+    if (static_cast<double>(idle.count()) / 1e9 >= keepAliveSeconds)
+        sendMessage(LobbyMessageType::KEEP_ALIVE, {});
+}
+
+void LobbyClient::sendMessage(LobbyMessageType type, std::span<const uint8_t> body)
+{
+    const std::vector<uint8_t> message = makeLobbyMessage(type, body);
+    const char* name = messageTypeName(static_cast<uint8_t>(type));
+    if (!channel_->send(message.data(), message.size()))
+        throw std::runtime_error(std::string("Failed to send ") + name + " message");
+    lastSend_ = clock_.now();
+    if (type != LobbyMessageType::KEEP_ALIVE)
+        std::cout << "Sent " << name << " message" << std::endl;
+}
+
+void LobbyClient::joinRoom(uint16_t room)
+{
+    sendMessage(LobbyMessageType::MOVE_TO_GAME_ROOM, encodeMoveToGameRoom(static_cast<int16_t>(room)));
+}
+
+void LobbyClient::leaveRoom()
+{
+    sendMessage(LobbyMessageType::MOVE_TO_GAME_ROOM, encodeMoveToGameRoom(-1));
+}
+
+void LobbyClient::moveToSlot(int16_t slot)
+{
+    sendMessage(LobbyMessageType::MOVE_TO_SLOT, encodeMoveToSlot(slot));
+}
+
+void LobbyClient::setReady(bool ready)
+{
+    sendMessage(LobbyMessageType::SET_READY_STATE, encodeSetReadyState(ready));
+}
+
+void LobbyClient::createGame(const std::string& description, std::span<const uint8_t> gameConfig,
+                             uint16_t minPlayers, uint16_t maxPlayers, bool allowRepeatedPlayerIds, bool allowGuests)
+{
+    CreateGameRequest request{description, std::vector<uint8_t>(gameConfig.begin(), gameConfig.end()), minPlayers,
+                              maxPlayers, allowRepeatedPlayerIds, allowGuests};
+    sendMessage(LobbyMessageType::CREATE_GAME, encodeCreateGame(request));
+}
+
+void LobbyClient::startGame()
+{
+    const RoomRecord* room = ownRoom();
+    if (!room)
+        return;
+    sendMessage(LobbyMessageType::GAME_START, encodeGameStart(room->startStamp));
+}
+
+void LobbyClient::reportGameEnd(const std::optional<GameResult>& result)
+{
+    const std::vector<uint8_t> blob = result ? encodeGameResult(*result) : std::vector<uint8_t>{};
+    sendMessage(LobbyMessageType::GAME_END, encodeGameEnd(blob));
+}
+
+void LobbyClient::changeName(const std::string& name)
+{
+    sendMessage(LobbyMessageType::CHANGE_NAME, encodeChangeName(name));
+}
+
+void LobbyClient::requestRecording(uint16_t id)
+{
+    requestedRecordings_.insert(id);
+    sendMessage(LobbyMessageType::REQUEST_RECORDING, encodeRequestRecording(id));
+}
+
+void LobbyClient::uploadRecording(std::span<const uint8_t> file)
+{
+    sendMessage(LobbyMessageType::UPLOAD_RECORDING, encodeUploadRecording(file));
+}
+
+RecordingStatus LobbyClient::recordingStatus(uint16_t id) const
+{
+    return {downloadedRecordings_.count(id) != 0, requestedRecordings_.count(id) != 0};
+}
+
+const RoomRecord* LobbyClient::ownRoom() const
+{
+    const std::optional<PlayerRecord>& player = lobbyState_.player(ownPlayer_);
+    if (!player || player->room < 0)
+        return nullptr;
+    const std::optional<RoomRecord>& room = lobbyState_.room(static_cast<uint16_t>(player->room));
+    return room ? &*room : nullptr;
+}
+
+RoomRecord* LobbyClient::ownRoom()
+{
+    return const_cast<RoomRecord*>(std::as_const(*this).ownRoom());
+}
+
+const RunningGameState* LobbyClient::ownRunningGame() const
+{
+    const RoomRecord* room = ownRoom();
+    return room && room->runningGame ? &*room->runningGame : nullptr;
+}
+
+// A participant without a disconnected flag counts as still connected.
+bool LobbyClient::allOthersDisconnected() const
+{
+    const RunningGameState* game = ownRunningGame();
+    if (!game)
+        return true;
+    for (size_t i = 0; i < game->participants.size(); ++i) {
+        if (game->participants[i] == ownPlayer_)
+            continue;
+        if (i >= game->disconnected.size() || !game->disconnected[i])
+            return false;
+    }
+    return true;
+}
+
+std::vector<bool> LobbyClient::runningGameDisconnected() const
+{
+    const RunningGameState* game = ownRunningGame();
+    return game ? game->disconnected : std::vector<bool>{};
+}
+
+bool LobbyClient::runningGameStarted() const
+{
+    const RunningGameState* game = ownRunningGame();
+    return game && game->started;
+}
+
+void LobbyClient::markServerErrorsShown()
+{
+    for (ServerErrorEntry& entry : serverErrors_)
+        entry.shown = true;
+}

@@ -1,0 +1,304 @@
+#include <chrono>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ConnectToLobbyServer.h"
+#include "FakeLobbyServer.h"
+#include "FakeTcpServer.h"
+#include "LobbyClient.h"
+#include "LobbyTestSupport.h"
+#include "LoginHash.h"
+#include "TCPClient.h"
+#include "TempDir.h"
+#include "WireWriter.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using namespace std::chrono_literals;
+
+const Bytes accountId{1, 2, 3, 4, 5, 6, 7, 8};
+const Bytes accountSecret{9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 11, 12, 13, 14, 15, 16};
+
+FakeLobbySettings fakeSettings()
+{
+    FakeLobbySettings settings;
+    settings.loginSalt = loginSalt();
+    return settings;
+}
+
+std::string errorOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const std::runtime_error& error) {
+        return error.what();
+    }
+    return "no error";
+}
+
+TEST(ConnectToLobbyServerTest, StoredCredentialsLogInWithTheSaltedHash)
+{
+    FakeLobbyServer server(fakeSettings());
+    server.addAccount(accountId, accountSecret, "Ada");
+    // A guest first, so that the account gets a player number other than 0.
+    auto guestChannel = connectToFake(server);
+    ConnectToLobbyServer guest(guestChannel, std::nullopt);
+    ASSERT_TRUE(driveHandshake(server, *guestChannel, guest));
+
+    auto channel = connectToFake(server);
+    testing::internal::CaptureStdout();
+    ConnectToLobbyServer handshake(channel, Credentials{accountId, accountSecret});
+    const bool authenticated = driveHandshake(server, *channel, handshake);
+    const std::string log = testing::internal::GetCapturedStdout();
+
+    ASSERT_TRUE(authenticated);
+    EXPECT_EQ(handshake.ownPlayer(), 1);
+    EXPECT_FALSE(handshake.guestCredentials());
+    EXPECT_EQ(log, "Sent client version \nSent authentication request\nAuthentication successful\n");
+
+    std::vector<FakeLobbyServer::Received> received = server.received();
+    ASSERT_GE(received.size(), 4u);
+    EXPECT_EQ(received[2].type, 0);
+    EXPECT_EQ(received[2].body, (Bytes{0xF0, 0x03, 0x00, 0x00}));
+    EXPECT_EQ(received[3].type, 2);
+    EXPECT_EQ(Bytes(received[3].body.begin(), received[3].body.begin() + 16),
+              WireWriter().sized(accountId).bytes());
+    EXPECT_EQ(received[3].body.size(), 24u);
+}
+
+TEST(ConnectToLobbyServerTest, GuestLoginReceivesCredentialsThatLogInLater)
+{
+    FakeLobbyServer server(fakeSettings());
+    auto channel = connectToFake(server);
+    ConnectToLobbyServer handshake(channel, std::nullopt);
+    ASSERT_TRUE(driveHandshake(server, *channel, handshake));
+
+    ASSERT_TRUE(handshake.guestCredentials());
+    const Credentials guest = *handshake.guestCredentials();
+    EXPECT_EQ(server.guestSecret(guest.id), guest.secret);
+    EXPECT_EQ(server.received()[1].type, 2);
+    EXPECT_EQ(server.received()[1].body, Bytes(8, 0));
+
+    auto again = connectToFake(server);
+    ConnectToLobbyServer second(again, guest);
+    ASSERT_TRUE(driveHandshake(server, *again, second));
+    EXPECT_FALSE(second.guestCredentials());
+}
+
+struct Refusal {
+    const char* name;
+    uint32_t serverVersion;
+    bool acceptClientVersion;
+    std::optional<std::string> refuseLogin;
+    bool wrongSecret;
+    const char* error;  // nullptr: the login succeeds
+};
+
+class RefusalTest : public testing::TestWithParam<Refusal> {};
+
+TEST_P(RefusalTest, EndsTheAttemptWithTheServersAnswer)
+{
+    const Refusal& refusal = GetParam();
+    FakeLobbySettings settings = fakeSettings();
+    settings.serverVersion = refusal.serverVersion;
+    settings.acceptClientVersion = refusal.acceptClientVersion;
+    settings.refuseLoginReason = refusal.refuseLogin;
+    FakeLobbyServer server(settings);
+    server.addAccount(accountId, accountSecret, "Ada");
+    Bytes secret = accountSecret;
+    if (refusal.wrongSecret)
+        secret[0] ^= 1;
+
+    auto channel = connectToFake(server);
+    ConnectToLobbyServer handshake(channel, Credentials{accountId, secret});
+    const std::string error = errorOf([&] { driveHandshake(server, *channel, handshake); });
+    EXPECT_EQ(error, refusal.error ? refusal.error : "no error");
+    EXPECT_EQ(handshake.isAuthenticated(), refusal.error == nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, RefusalTest,
+    testing::Values(Refusal{"OldServer", 1007, true, std::nullopt, false, "Unsupported server version"},
+                    Refusal{"ExactVersion", 1008, true, std::nullopt, false, nullptr},
+                    Refusal{"NewerServer", 70000, true, std::nullopt, false, nullptr},
+                    Refusal{"ClientTooOld", 1008, false, std::nullopt, false,
+                            "Client version not accepted by server, please update your client"},
+                    Refusal{"LoginRefused", 1008, true, "Banned for a day", false,
+                            "Authorisation refused by server: Banned for a day"},
+                    Refusal{"WrongSecret", 1008, true, std::nullopt, true,
+                            "Authorisation refused by server: Invalid credentials"}),
+    [](const testing::TestParamInfo<Refusal>& info) { return info.param.name; });
+
+// A scripted server: the frames go out right after the client's VERSION, and the
+// handshake is driven until it fails.
+struct Script {
+    const char* name;
+    std::vector<Bytes> messages;
+    const char* error;
+};
+
+const Bytes serverVersion = WireWriter(0).u32(1008).bytes();
+const Bytes accepted = WireWriter(1).u8(1).sized({0xAA, 0xBB}).bytes();
+
+class MalformedHandshakeTest : public testing::TestWithParam<Script> {};
+
+TEST_P(MalformedHandshakeTest, FailsWithTheMatchingError)
+{
+    FakeTcpServer server;
+    auto channel = std::make_shared<TCPClient>("127.0.0.1", server.port());
+    ASSERT_TRUE(server.accept());
+    ASSERT_TRUE(pollUntil([&] { return channel->pollConnect(); }));
+    ConnectToLobbyServer handshake(channel, std::nullopt);
+    ASSERT_EQ(server.receive(9), (Bytes{0, 0, 0, 5, 0x00, 0xF0, 0x03, 0x00, 0x00}));
+    Bytes bytes;
+    for (const Bytes& message : GetParam().messages) {
+        Bytes frame = framed(message);
+        bytes.insert(bytes.end(), frame.begin(), frame.end());
+    }
+    ASSERT_TRUE(server.send(bytes));
+
+    std::string error = "no error";
+    pollUntil([&] {
+        error = errorOf([&] { handshake.connect(); });
+        return error != "no error";
+    });
+    EXPECT_EQ(error, GetParam().error);
+    EXPECT_FALSE(handshake.isAuthenticated());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, MalformedHandshakeTest,
+    testing::Values(
+        Script{"Empty", {{}}, "Invalid message from server: too small"},
+        Script{"LobbyState", {{4, 0, 0, 0, 0, 0, 0, 0, 0}}, "Unexpected server message during connection"},
+        Script{"ResponseBeforeVersion", {accepted}, "Unexpected server message ordering"},
+        Script{"VersionTwice", {serverVersion, serverVersion}, "Unexpected server message ordering"},
+        Script{"ShortVersion", {{0, 0xF0, 0x03, 0x00}}, "Invalid version message from server"},
+        Script{"EmptyResponse", {serverVersion, {1}}, "Invalid connection response message from server"},
+        Script{"HostileNonceLength",
+               {serverVersion, WireWriter(1).u8(1).u64(~uint64_t{0}).u8(0xAA).bytes()},
+               "Invalid connection response message from server"},
+        Script{"GuestCredentialsBeforeRequest",
+               {serverVersion, WireWriter(19).sized({1}).sized({2}).bytes()},
+               "Unexpected server message ordering"},
+        Script{"ShortGuestSecret",
+               {serverVersion, accepted, WireWriter(19).sized({1, 2}).u64(16).u8(1).bytes()},
+               "Invalid guest credentials message from server"},
+        Script{"EmptyAuthResponse", {serverVersion, accepted, {3}},
+               "Invalid authorisation response message from server"},
+        Script{"ShortRefusalReason", {serverVersion, accepted, WireWriter(3).u8(0).u64(10).u8('x').bytes()},
+               "Invalid authorisation response message from server"},
+        Script{"ShortAcceptance", {serverVersion, accepted, WireWriter(3).u8(1).u16(0).u16(0).bytes()},
+               "Invalid authorisation response message from server"}),
+    [](const testing::TestParamInfo<Script>& info) { return info.param.name; });
+
+TEST(ConnectToLobbyServerTest, AcceptanceIsLoggedBeforeAShortPlayerNumberFails)
+{
+    FakeTcpServer server;
+    auto channel = std::make_shared<TCPClient>("127.0.0.1", server.port());
+    ASSERT_TRUE(server.accept());
+    ASSERT_TRUE(pollUntil([&] { return channel->pollConnect(); }));
+    ConnectToLobbyServer handshake(channel, std::nullopt);
+    Bytes bytes = framed(serverVersion);
+    for (const Bytes& message : {accepted, WireWriter(3).u8(1).u16(0).u16(0).bytes()}) {
+        Bytes frame = framed(message);
+        bytes.insert(bytes.end(), frame.begin(), frame.end());
+    }
+    ASSERT_TRUE(server.send(bytes));
+
+    testing::internal::CaptureStdout();
+    std::string error = "no error";
+    pollUntil([&] {
+        error = errorOf([&] { handshake.connect(); });
+        return error != "no error";
+    });
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(error, "Invalid authorisation response message from server");
+    EXPECT_EQ(log, "Sent authentication request\nAuthentication successful\n");
+}
+
+TEST(ConnectToLobbyServerTest, HandlesOneMessagePerCallAndLeavesTheRestForTheLobbyClient)
+{
+    FakeLobbySettings settings = fakeSettings();
+    settings.answerEagerly = true;
+    FakeLobbyServer server(settings);
+    server.addAccount(accountId, accountSecret, "Ada");
+    auto channel = connectToFake(server);
+    ConnectToLobbyServer handshake(channel, Credentials{accountId, accountSecret});
+    // VERSION, CONNECTION_RESPONSE, AUTH_RESPONSE and the lobby's first messages go out
+    // in one write.
+    ASSERT_TRUE(pollUntil([&] {
+        server.step();
+        return server.countReceived(0) == 1;
+    }));
+    server.step();
+    std::this_thread::sleep_for(50ms);
+
+    handshake.connect();
+    EXPECT_FALSE(handshake.isAuthenticated());
+    handshake.connect();
+    EXPECT_FALSE(handshake.isAuthenticated());
+    ASSERT_EQ(server.countReceived(2), 0u);
+    handshake.connect();
+    ASSERT_TRUE(handshake.isAuthenticated());
+    EXPECT_EQ(handshake.ownPlayer(), 0);
+    handshake.connect();
+
+    TempDir data;
+    LobbyClient lobby(channel, handshake.ownPlayer(), data.string());
+    std::vector<uint16_t> newResults;
+    lobby.processMessages(newResults);
+    EXPECT_TRUE(lobby.lobbyState().player(0));
+    EXPECT_EQ(lobby.firstResultIndex(), 0u);
+    ASSERT_TRUE(pollUntil([&] {
+        server.step();
+        return server.countReceived(2) == 1;
+    }));
+    server.step();
+    EXPECT_TRUE(channel->isConnected());
+}
+
+TEST(ConnectToLobbyServerTest, MessagesSplitAcrossReadsStillLogIn)
+{
+    FakeLobbySettings settings = fakeSettings();
+    settings.splitPoints = {1, 3, 6, 9, 10, 13, 17, 20, 25, 30, 34, 40, 45, 50, 60, 70};
+    FakeLobbyServer server(settings);
+    auto channel = connectToFake(server);
+    ConnectToLobbyServer handshake(channel, std::nullopt);
+    ASSERT_TRUE(driveHandshake(server, *channel, handshake));
+    EXPECT_TRUE(handshake.guestCredentials());
+}
+
+TEST(ConnectToLobbyServerTest, AServerThatClosesMidHandshakeNeverAuthenticates)
+{
+    for (HandshakeFault fault : {HandshakeFault::CloseAfterVersion, HandshakeFault::CloseInsideConnectionResponse}) {
+        FakeLobbySettings settings = fakeSettings();
+        settings.fault = fault;
+        FakeLobbyServer server(settings);
+        auto channel = connectToFake(server);
+        ConnectToLobbyServer handshake(channel, std::nullopt);
+        EXPECT_TRUE(pollUntil([&] {
+            server.step();
+            handshake.connect();
+            return !channel->isConnected();
+        }));
+        EXPECT_FALSE(handshake.isAuthenticated());
+        EXPECT_EQ(server.countReceived(2), 0u);
+    }
+}
+
+TEST(ConnectToLobbyServerTest, RefusesAChannelThatIsNotConnected)
+{
+    auto channel = std::make_shared<TCPClient>("127.0.0.1", unusedLocalPort(SOCK_STREAM));
+    pollUntil([&] { return channel->connectionState() != 1 || channel->pollConnect(); });
+    ASSERT_FALSE(channel->isConnected());
+    EXPECT_EQ(errorOf([&] { ConnectToLobbyServer(channel, std::nullopt); }), "Failed to connect to lobby server");
+}
+
+} // namespace

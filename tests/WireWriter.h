@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+// The lobby fake writes its messages byte by byte with this, never with the client's
+// encoders, so that a codec fault cannot hide behind the same fault on the server side.
+// Tests use it to build malformed and hostile messages.
+class WireWriter {
+public:
+    explicit WireWriter(uint8_t type) { bytes_.push_back(type); }
+    WireWriter() = default;
+
+    WireWriter& u8(uint8_t v)
+    {
+        bytes_.push_back(v);
+        return *this;
+    }
+    WireWriter& u16(uint16_t v) { return little(v, 2); }
+    WireWriter& i16(int16_t v) { return little(static_cast<uint16_t>(v), 2); }
+    WireWriter& u32(uint32_t v) { return little(v, 4); }
+    WireWriter& u64(uint64_t v) { return little(v, 8); }
+    WireWriter& boolean(bool v) { return u8(v ? 1 : 0); }
+    WireWriter& raw(const std::vector<uint8_t>& data)
+    {
+        bytes_.insert(bytes_.end(), data.begin(), data.end());
+        return *this;
+    }
+    WireWriter& sized(const std::vector<uint8_t>& data)
+    {
+        u64(data.size());
+        return raw(data);
+    }
+    WireWriter& text(std::string_view s)
+    {
+        u64(s.size());
+        bytes_.insert(bytes_.end(), s.begin(), s.end());
+        return *this;
+    }
+
+    const std::vector<uint8_t>& bytes() const { return bytes_; }
+
+private:
+    WireWriter& little(uint64_t v, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            bytes_.push_back(static_cast<uint8_t>(v >> (8 * i)));
+        return *this;
+    }
+
+    std::vector<uint8_t> bytes_;
+};
