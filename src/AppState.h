@@ -9,6 +9,7 @@
 #include "FrameClock.h"
 #include "GameRecord.h"
 #include "GameRegistry.h"
+#include "LobbySession.h"
 #include "OfflineRun.h"
 #include "Recording.h"
 #include "TutorialProgress.h"
@@ -34,6 +35,7 @@ struct AppState {
     ITransportLayer* transport = nullptr;  // owned by main
     std::string randomCredentialsDirectory;
     std::unique_ptr<OfflineRun> offlineRun;
+    std::unique_ptr<LobbySession> lobbySession;
     FrameClock frameClock;
     bool quit = false;
 };

@@ -1,5 +1,6 @@
 #include "AppStateInterface.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "AppState.h"
@@ -14,10 +15,10 @@ const std::vector<bool> offlineDisconnected{false};
 
 }
 
-void AppStateInterface::requireLoggedIn()
+OnlineSession& AppStateInterface::requireLoggedIn()
 {
-    assertCondition("isLoggedIn()", false);
-    __builtin_unreachable();
+    assertCondition("isLoggedIn()", isLoggedIn());
+    return *state_->lobbySession->online;
 }
 
 OfflineRun& AppStateInterface::requireOfflineRun()
@@ -26,11 +27,40 @@ OfflineRun& AppStateInterface::requireOfflineRun()
     return *state_->offlineRun;
 }
 
+OnlineSession* AppStateInterface::online()
+{
+    return state_->lobbySession ? state_->lobbySession->online.get() : nullptr;
+}
+
+int AppStateInterface::currentRoomIndex()
+{
+    OnlineSession* session = online();
+    if (!session)
+        return -1;
+    const LobbyClient& lobby = *session->lobbyClient;
+    const std::optional<PlayerRecord>& own = lobby.lobbyState().player(lobby.ownPlayer());
+    return own ? own->room : -1;
+}
+
+const RoomRecord* AppStateInterface::currentRoom()
+{
+    int index = currentRoomIndex();
+    if (index < 0)
+        return nullptr;
+    const std::optional<RoomRecord>& room = online()->lobbyClient->lobbyState().room(static_cast<uint16_t>(index));
+    return room ? &*room : nullptr;
+}
+
 AppMode AppStateInterface::mode()
 {
     if (state_->offlineRun)
         return state_->offlineRun->replayCheck ? Replay : OfflineGame;
-    return Offline;
+    OnlineSession* session = online();
+    if (!session)
+        return Offline;
+    if (session->runningGame)
+        return OnlineGame;
+    return currentRoomIndex() == -1 ? Lobby : Room;
 }
 
 const GameRegistry& AppStateInterface::games()
@@ -60,88 +90,103 @@ const std::vector<GameRecord>& AppStateInterface::recordingRecords()
 
 LobbyClient& AppStateInterface::lobbyClient()
 {
-    requireLoggedIn();
+    return *requireLoggedIn().lobbyClient;
 }
 
 const LobbyState& AppStateInterface::lobbyState()
 {
-    requireLoggedIn();
+    return requireLoggedIn().lobbyClient->lobbyState();
 }
 
 const HighScoreStore& AppStateInterface::glintmarchHighScores()
 {
-    requireLoggedIn();
+    return requireLoggedIn().glintmarchHighScores;
 }
 
 const HighScoreStore& AppStateInterface::snarvelsHighScores()
 {
-    requireLoggedIn();
+    return requireLoggedIn().snarvelsHighScores;
 }
 
 const RatingTable& AppStateInterface::glintmarchRatings()
 {
-    requireLoggedIn();
+    return requireLoggedIn().glintmarchRatings;
 }
 
 const RatingTable& AppStateInterface::skyvanesRatings()
 {
-    requireLoggedIn();
+    return requireLoggedIn().skyvanesRatings;
 }
 
 const RatingTable& AppStateInterface::snarvelsRatings()
 {
-    requireLoggedIn();
+    return requireLoggedIn().snarvelsRatings;
 }
 
 const PlayerDirectory& AppStateInterface::knownPlayers()
 {
-    requireLoggedIn();
+    return requireLoggedIn().lobbyClient->players();
 }
 
 const std::deque<ServerErrorEntry>& AppStateInterface::serverLog()
 {
-    requireLoggedIn();
+    return requireLoggedIn().lobbyClient->serverErrors();
 }
 
 uint16_t AppStateInterface::ownPlayerId()
 {
-    requireLoggedIn();
+    return requireLoggedIn().lobbyClient->ownPlayer();
 }
 
 IRunningGame* AppStateInterface::runningGame()
 {
+    if (OnlineSession* session = online())
+        return session->runningGame.get();
     return requireOfflineRun().game.get();
 }
 
 uint16_t AppStateInterface::localPlayerIndex()
 {
+    if (OnlineSession* session = online())
+        return session->localIndex;
     return requireOfflineRun().localIndex;
 }
 
 bool AppStateInterface::isLocalPlayerDisconnected()
 {
-    requireOfflineRun();
-    return false;
+    if (state_->offlineRun)
+        return false;
+    OnlineSession& session = requireLoggedIn();
+    std::vector<bool> flags = session.lobbyClient->runningGameDisconnected();
+    return session.localIndex < flags.size() && flags[session.localIndex];
 }
 
 const std::vector<std::string>& AppStateInterface::gamePlayerNames()
 {
+    if (OnlineSession* session = online())
+        return session->playerNames;
     return offlinePlayerNames;
 }
 
 const std::vector<bool>& AppStateInterface::disconnectedPlayers()
 {
-    requireOfflineRun();
-    return offlineDisconnected;
+    if (state_->offlineRun)
+        return offlineDisconnected;
+    disconnected_ = requireLoggedIn().lobbyClient->runningGameDisconnected();
+    return disconnected_;
 }
 
 const std::vector<uint16_t>& AppStateInterface::gameTeams()
 {
+    if (OnlineSession* session = online())
+        return session->participantSlots;
     return requireOfflineRun().playerSlots;
 }
 
 int AppStateInterface::stalledFrames()
 {
+    if (OnlineSession* session = online())
+        return session->stalledFrames;
     return requireOfflineRun().stalledFrames;
 }
 
@@ -152,7 +197,7 @@ bool AppStateInterface::isOffline()
 
 bool AppStateInterface::isLoggedIn()
 {
-    return false;
+    return online() != nullptr;
 }
 
 bool AppStateInterface::isInRoom()
@@ -162,12 +207,20 @@ bool AppStateInterface::isInRoom()
 
 bool AppStateInterface::isRoomReady()
 {
-    return false;
+    if (mode() != Room)
+        return false;
+    const RoomRecord* room = currentRoom();
+    if (!room)
+        return false;
+    return std::all_of(room->ready.begin(), room->ready.end(), [](bool ready) { return ready; });
 }
 
 int AppStateInterface::roomMemberCount()
 {
-    return 0;
+    if (mode() != Room)
+        return 0;
+    const RoomRecord* room = currentRoom();
+    return room ? static_cast<int>(room->members.size()) : 0;
 }
 
 bool AppStateInterface::isInGame()
@@ -178,7 +231,8 @@ bool AppStateInterface::isInGame()
 
 bool AppStateInterface::isServerGameRunning()
 {
-    return false;
+    OnlineSession* session = online();
+    return session && session->lobbyClient->snapshot().has_value();
 }
 
 bool AppStateInterface::isOnlineGame()
@@ -201,9 +255,13 @@ bool AppStateInterface::isReplay()
     return mode() == Replay;
 }
 
-bool AppStateInterface::hasRoom(int)
+bool AppStateInterface::hasRoom(int roomIndex)
 {
-    return false;
+    OnlineSession* session = online();
+    if (!session || roomIndex < 0)
+        return false;
+    const LobbyState& lobby = session->lobbyClient->lobbyState();
+    return static_cast<size_t>(roomIndex) < lobby.rooms.size() && lobby.rooms[static_cast<size_t>(roomIndex)];
 }
 
 uint32_t AppStateInterface::currentFrame()
@@ -248,15 +306,23 @@ std::string AppStateInterface::resultText(std::string gameName, const std::vecto
 
 std::vector<int> AppStateInterface::serverGameRecordIds()
 {
-    requireLoggedIn();
+    const LobbyClient& lobby = *requireLoggedIn().lobbyClient;
+    std::vector<int> ids;
+    for (size_t i = 0; i < lobby.records().size(); ++i)
+        ids.push_back(static_cast<int>(lobby.firstResultIndex() + i));
+    return ids;
 }
 
-const GameRecord& AppStateInterface::serverGameRecord(int)
+const GameRecord& AppStateInterface::serverGameRecord(int id)
 {
-    requireLoggedIn();
+    const LobbyClient& lobby = *requireLoggedIn().lobbyClient;
+    int64_t position = int64_t{id} - lobby.firstResultIndex();
+    assertCondition("serverGameRecord id", position >= 0 && position < static_cast<int64_t>(lobby.records().size()));
+    return lobby.records()[static_cast<size_t>(position)];
 }
 
-std::pair<bool, bool> AppStateInterface::recordingStatus(uint16_t)
+std::pair<bool, bool> AppStateInterface::recordingStatus(uint16_t id)
 {
-    requireLoggedIn();
+    RecordingStatus status = requireLoggedIn().lobbyClient->recordingStatus(id);
+    return {status.downloaded, status.requested};
 }

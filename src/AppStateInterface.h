@@ -62,9 +62,14 @@ public:
 
 private:
     // Answers that need a logged-in lobby session are asked only then.
-    [[noreturn]] void requireLoggedIn();
+    struct OnlineSession& requireLoggedIn();
     struct OfflineRun& requireOfflineRun();
+    struct OnlineSession* online();
+    // The room field of the own player's record; -1 when not logged in or in no room.
+    int currentRoomIndex();
+    const struct RoomRecord* currentRoom();
 
     SectionTimer timings_;
+    std::vector<bool> disconnected_;  // what disconnectedPlayers hands out
     AppState* state_;
 };

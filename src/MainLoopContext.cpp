@@ -6,12 +6,15 @@
 
 #include "AppDriver.h"
 #include "AssertCondition.h"
+#include "CredentialsFile.h"
 #include "GameConfig.h"
 #include "GameStartInfo.h"
 #include "IGame.h"
 #include "IUI.h"
 #include "ImGuiGuards.h"
+#include "ITransportLayer.h"
 #include "LocalOnlyOrderSource.h"
+#include "NetworkOrderSource.h"
 #include "RecordingFiles.h"
 #include "ReplayOrderSource.h"
 #include "SDL3App.h"
@@ -75,22 +78,48 @@ void MainLoopContext::runOneFrame()
     std::function<void(const SDL_Event&)> eventCallback = [](const SDL_Event&) {};
     std::function<void()> idleCallback = [this] { paceFrame(); };
 
-    // 1. Activity of the frame: which game takes input and how the idle step runs.
-    if (state_.offlineRun) {
+    // 1. The lobby's network step and the start or teardown of an online game; which game
+    // takes input and how the idle step runs.
+    if (LobbySession* session = state_.lobbySession.get()) {
+        if (session->connectState) {
+            connectStep(*session);
+            markSection("network");
+        } else if (session->online) {
+            OnlineSession& online = *session->online;
+            std::vector<uint16_t> newResults;
+            online.lobbyClient->processMessages(newResults);
+            markSection("network");
+            onlineGameTransition(online);
+            markSection("transitions");
+            eventCallback = [this](const SDL_Event& event) {
+                OnlineSession* online = state_.lobbySession ? state_.lobbySession->online.get() : nullptr;
+                if (online && online->runningGame)
+                    online->runningGame->handleEvent(event);
+            };
+            idleCallback = [this] { onlineIdleStep(); };
+        }
+    } else if (state_.offlineRun) {
         eventCallback = [this](const SDL_Event& event) {
             if (state_.offlineRun)
                 state_.offlineRun->game->handleEvent(event);
         };
-        idleCallback = [this] { idleStep(); };
+        idleCallback = [this] { offlineIdleStep(); };
     }
 
     // 2. Events; while the poll is blocked the watchdog's thread runs the idle step.
     state_.app->processEvents(eventCallback, idleCallback, state_.quit);
     markSection("events");
 
-    // 3. Update.
-    if (state_.offlineRun)
+    // 3. Update, and the report of an online game that is over.
+    OnlineSession* online = state_.lobbySession ? state_.lobbySession->online.get() : nullptr;
+    if (online) {
+        if (online->runningGame) {
+            online->runningGame->update();
+            reportOnlineGameOver(*online);
+        }
+    } else if (!state_.lobbySession && state_.offlineRun) {
         state_.offlineRun->game->update();
+    }
     markSection("ui checks");
 
     // 4. Drawing, ended and presented even when an error leaves it.
@@ -104,7 +133,9 @@ void MainLoopContext::runOneFrame()
             actions.clear();
             driver_->chooseActions(view_, actions);
         }
-        if (state_.offlineRun)
+        if (online && online->runningGame)
+            online->runningGame->render();
+        else if (state_.offlineRun)
             state_.offlineRun->game->render();
     }
 
@@ -121,7 +152,135 @@ void MainLoopContext::runOneFrame()
     carryOutRequests(requests);
 }
 
-void MainLoopContext::idleStep()
+void MainLoopContext::connectStep(LobbySession& session)
+{
+    ConnectState& connect = *session.connectState;
+    if (connect.stage == 0) {
+        session.channel->pollConnect();
+        if (session.channel->connectionState() == 1)
+            return;
+        if (!session.channel->isConnected()) {
+            std::string detail = session.channel->errorDetail();
+            throw std::runtime_error("Failed to connect to server" + (detail.empty() ? "" : " (" + detail + ")"));
+        }
+        std::cout << "(Transport connected)" << std::endl;
+        connect.handshake = std::make_unique<ConnectToLobbyServer>(session.channel, connect.credentials);
+        connect.stage = 1;
+    } else {
+        if (!session.channel->isConnected())
+            throw std::runtime_error("Lost connection before completion of version exchange and authorisation");
+        connect.handshake->connect();
+    }
+}
+
+void MainLoopContext::onlineGameTransition(OnlineSession& online)
+{
+    const LobbyClient& lobby = *online.lobbyClient;
+    if (!online.runningGame && lobby.snapshot() && !online.resultSent)
+        startOnlineGame(online);
+
+    if (online.runningGame) {
+        bool drop = (!lobby.snapshot() && !online.resultSent) || (online.leaveRequested && !lobby.snapshot());
+        if (drop) {
+            online.runningGame.reset();
+            online.orderSource.reset();
+            online.lockstepClient.reset();
+            online.leaveRequested = false;
+        }
+    }
+    if (!online.runningGame && !lobby.snapshot() && online.resultSent)
+        online.resultSent = false;
+}
+
+void MainLoopContext::startOnlineGame(OnlineSession& online)
+{
+    LobbyClient& lobby = *online.lobbyClient;
+    const RunningGameSnapshot& snapshot = *lobby.snapshot();
+    online.serverPortOffset = snapshot.serverPortOffset;
+    online.participantPlayers = snapshot.members;
+    online.participantSlots = snapshot.assignedSlot;
+    online.localIndex = snapshot.localIndex;
+    if (online.serverPortOffset && !lobby.runningGameStarted())
+        return;
+
+    GameConfig config;
+    decodeGameConfig(lobby.runningGameConfig(), config);
+    int numPlayers = static_cast<int>(online.participantSlots.size());
+    const std::shared_ptr<IGame>& game = state_.games.lookup(config.gameName);
+    const GameSettings& settings = game->resolveSettings(config.type);
+
+    if (!online.serverPortOffset) {
+        online.orderSource =
+            std::make_unique<LocalOnlyOrderSource>(numPlayers, online.localIndex, config.delayFrames, true);
+        std::cout << "Single player online game starting" << std::endl;
+    } else {
+        std::cout << "Creating lockstep game client" << std::endl;
+        std::unique_ptr<IDatagramChannel> channel = state_.transport->createDatagramChannel(
+            *state_.lobbySession->channel, *online.serverPortOffset, lobby.gameAuthToken());
+        if (!channel)
+            return;
+        online.lockstepClient = std::make_shared<LockstepClient>(std::move(channel), numPlayers, config.delayFrames);
+        std::cout << "Lockstep game client created" << std::endl;
+        online.orderSource = makeNetworkOrderSource(online.lockstepClient);
+    }
+
+    std::vector<std::string> names;
+    for (uint16_t player : online.participantPlayers) {
+        const std::optional<PlayerRecord>& record = lobby.lobbyState().player(player);
+        names.push_back(record ? lobby.players().name(record->id) : std::string());
+    }
+    online.runningGame = game->createRunningGame(
+        GameStartInfo(state_.app, state_.fonts, online.localIndex,
+                      static_cast<uint64_t>(state_.frameClock.framePeriodMicros()), config.delayFrames, settings,
+                      online.participantSlots, names, false));
+    online.playerNames = std::move(names);
+    online.stalledFrames = 0;
+    std::cout << "Game started" << std::endl;
+}
+
+void MainLoopContext::reportOnlineGameOver(OnlineSession& online)
+{
+    if (!online.runningGame->isFinishedAfterDelay() || online.resultSent)
+        return;
+    GameResult result;
+    online.runningGame->result(result);
+    LobbyClient& lobby = *online.lobbyClient;
+    if (!online.serverPortOffset) {
+        GameRecord record;
+        record.gameConfig = lobby.runningGameConfig();
+        record.completed = true;
+        record.time = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                std::chrono::system_clock::now().time_since_epoch())
+                                                .count());
+        for (uint16_t player : online.participantPlayers) {
+            const std::optional<PlayerRecord>& entry = lobby.lobbyState().player(player);
+            record.ids.push_back(entry ? entry->id : PlayerId{});
+        }
+        record.names = online.playerNames;
+        record.slots = online.participantSlots;
+        record.reportedResults.resize(online.participantPlayers.size());
+        if (online.localIndex < record.reportedResults.size())
+            record.reportedResults[online.localIndex] = encodeGameResult(result);
+        auto* local = dynamic_cast<LocalOnlyOrderSource*>(online.orderSource.get());
+        assertCondition("local order source", local != nullptr);
+        lobby.uploadRecording(Recording(local->takeRecordedFrames(), std::move(record)).serialize());
+    }
+    lobby.reportGameEnd(result);
+    online.resultSent = true;
+}
+
+void MainLoopContext::onlineIdleStep()
+{
+    OnlineSession& online = *state_.lobbySession->online;
+    online.lobbyClient->sendKeepAliveIfIdle();
+    if (online.runningGame) {
+        stepRunningGame(*online.runningGame, *online.orderSource, online.stalledFrames);
+        markSection("simulation");
+    }
+    paceFrame();
+}
+
+void MainLoopContext::offlineIdleStep()
 {
     OfflineRun& run = *state_.offlineRun;
     if (run.replayCheck && run.replayCheck->endFrame &&
@@ -156,46 +315,121 @@ void MainLoopContext::handleUIActions(std::vector<UIAction>& actions, FrameReque
 {
     for (const UIAction& action : actions) {
         if (std::holds_alternative<ClearCredentialsAction>(action)) {
-            std::filesystem::path path = std::filesystem::path(state_.dataDirectory) / "credentials.bin";
+            std::filesystem::path path = credentialsPath();
             std::error_code error;
             if (!std::filesystem::remove(path, error) && error)
                 throw std::filesystem::filesystem_error("remove", path, error);
+        } else if (const auto* set = std::get_if<SetCredentialsAction>(&action)) {
+            writeCredentialsFile(set->credentials, credentialsPath());
         } else if (std::holds_alternative<QuitAction>(action)) {
             state_.quit = true;
         } else if (std::holds_alternative<ToggleFullscreenAction>(action)) {
             state_.app->toggleFullscreen();
-        } else if (const auto* set = std::get_if<SetFullscreenAction>(&action)) {
-            state_.app->setFullscreen(set->fullscreen);
+        } else if (const auto* full = std::get_if<SetFullscreenAction>(&action)) {
+            state_.app->setFullscreen(full->fullscreen);
         }
     }
 
-    if (state_.offlineRun) {
-        OfflineRun& run = *state_.offlineRun;
-        for (const UIAction& action : actions) {
-            if (std::holds_alternative<EndGameNowAction>(action)) {
-                run.game->endNow();
-            } else if (const auto* inject = std::get_if<InjectOrderAction>(&action)) {
-                run.game->injectOrder(inject->order);
-            } else if (std::holds_alternative<ReturnToLobbyAction>(action) ||
-                       std::holds_alternative<AbandonGameAction>(action)) {
-                GameResult result;
-                run.game->result(result);
-                if (run.replayCheck) {
-                    requests.replayFinished = true;
-                    if (!run.replayCheck->endFrame || static_cast<uint32_t>(*run.replayCheck->endFrame) == result.frame)
-                        requests.finishedResult = result;
-                } else {
-                    requests.tutorialFinished = true;
+    if (LobbySession* session = state_.lobbySession.get()) {
+        if (OnlineSession* online = session->online.get()) {
+            if (online->runningGame)
+                handleOnlineGameActions(actions, *online);
+            else
+                handleLobbyActions(actions, requests, *online);
+        }
+    } else if (state_.offlineRun) {
+        handleOfflineRunActions(actions, requests);
+    } else {
+        handleMainMenuActions(actions, requests);
+    }
+}
+
+void MainLoopContext::handleLobbyActions(const std::vector<UIAction>& actions, FrameRequests& requests,
+                                         OnlineSession& online)
+{
+    LobbyClient& lobby = *online.lobbyClient;
+    for (const UIAction& action : actions) {
+        if (const auto* join = std::get_if<JoinRoomAction>(&action))
+            lobby.joinRoom(join->roomIndex);
+        else if (const auto* slot = std::get_if<MoveToSlotAction>(&action))
+            lobby.moveToSlot(slot->slot);
+        else if (const auto* ready = std::get_if<SetReadyAction>(&action))
+            lobby.setReady(ready->ready);
+        else if (std::holds_alternative<StartGameAction>(action))
+            lobby.startGame();
+        else if (const auto* create = std::get_if<CreateRoomAction>(&action))
+            requestCreateRoom(*create, lobby);
+        else if (std::holds_alternative<LeaveRoomAction>(action))
+            lobby.leaveRoom();
+        else if (const auto* name = std::get_if<ChangeNameAction>(&action))
+            lobby.changeName(name->name);
+        else if (const auto* recording = std::get_if<RequestRecordingAction>(&action))
+            lobby.requestRecording(recording->gameRecordId);
+        else if (std::holds_alternative<DisconnectAction>(action))
+            requests.disconnectRequested = true;
+        else if (std::holds_alternative<AcknowledgeServerLogAction>(action))
+            lobby.markServerErrorsShown();
+    }
+}
+
+void MainLoopContext::handleOnlineGameActions(const std::vector<UIAction>& actions, OnlineSession& online)
+{
+    bool leave = false;
+    for (const UIAction& action : actions) {
+        if (std::holds_alternative<EndGameNowAction>(action))
+            online.runningGame->endNow();
+        else if (const auto* inject = std::get_if<InjectOrderAction>(&action))
+            online.runningGame->injectOrder(inject->order);
+        else if (std::holds_alternative<AcknowledgeServerLogAction>(action))
+            online.lobbyClient->markServerErrorsShown();
+        else if (std::holds_alternative<ReturnToLobbyAction>(action) || std::holds_alternative<AbandonGameAction>(action))
+            leave = true;
+    }
+    if (!leave)
+        return;
+    if (!online.resultSent) {
+        std::optional<GameResult> result;
+        if (online.runningGame->isFinishedAfterDelay() || online.lobbyClient->allOthersDisconnected()) {
+            result.emplace();
+            online.runningGame->result(*result);
+        }
+        online.lobbyClient->reportGameEnd(result);
+        online.resultSent = true;
+    }
+    online.leaveRequested = true;
+}
+
+void MainLoopContext::handleOfflineRunActions(const std::vector<UIAction>& actions, FrameRequests& requests)
+{
+    OfflineRun& run = *state_.offlineRun;
+    for (const UIAction& action : actions) {
+        if (std::holds_alternative<EndGameNowAction>(action)) {
+            run.game->endNow();
+        } else if (const auto* inject = std::get_if<InjectOrderAction>(&action)) {
+            run.game->injectOrder(inject->order);
+        } else if (std::holds_alternative<ReturnToLobbyAction>(action) ||
+                   std::holds_alternative<AbandonGameAction>(action)) {
+            GameResult result;
+            run.game->result(result);
+            if (run.replayCheck) {
+                requests.replayFinished = true;
+                // A replay left before its recorded end has nothing to be compared with.
+                if (!run.replayCheck->endFrame || static_cast<uint32_t>(*run.replayCheck->endFrame) == result.frame)
                     requests.finishedResult = result;
-                }
+            } else {
+                requests.tutorialFinished = true;
+                requests.finishedResult = result;
             }
         }
-        return;
     }
+}
 
-    // The main menu.
+void MainLoopContext::handleMainMenuActions(const std::vector<UIAction>& actions, FrameRequests& requests)
+{
     for (const UIAction& action : actions) {
-        if (const auto* replay = std::get_if<ReplayRecordingAction>(&action)) {
+        if (std::holds_alternative<ConnectAction>(action)) {
+            requests.startRequest = ConnectRequest{loadStoredCredentials()};
+        } else if (const auto* replay = std::get_if<ReplayRecordingAction>(&action)) {
             requests.startRequest = ReplayRequest{replay->index};
         } else if (std::holds_alternative<RefreshRecordingsAction>(action)) {
             reloadRecordings();
@@ -210,6 +444,29 @@ void MainLoopContext::handleUIActions(std::vector<UIAction>& actions, FrameReque
     }
 }
 
+void MainLoopContext::requestCreateRoom(const CreateRoomAction& action, LobbyClient& lobby)
+{
+    GameConfig config;
+    decodeGameConfig(action.gameConfig, config);
+    state_.games.lookup(config.gameName);
+    lobby.createGame(action.description, action.gameConfig, config.minPlayers, config.maxPlayers,
+                     config.type.index() != rankedMatchType, config.allowGuests);
+}
+
+std::optional<Credentials> MainLoopContext::loadStoredCredentials()
+{
+    if (!state_.randomCredentialsDirectory.empty())
+        return readCredentialsFile(pickRandomFile(state_.randomCredentialsDirectory));
+    if (std::filesystem::exists(credentialsPath()))
+        return readCredentialsFile(credentialsPath());
+    return std::nullopt;
+}
+
+std::string MainLoopContext::credentialsPath() const
+{
+    return (std::filesystem::path(state_.dataDirectory) / "credentials.bin").string();
+}
+
 void MainLoopContext::reloadRecordings()
 {
     state_.recordings = loadRecordings(state_.dataDirectory);
@@ -221,8 +478,10 @@ void MainLoopContext::reloadRecordings()
 void MainLoopContext::carryOutRequests(FrameRequests& requests)
 {
     if (requests.startRequest) {
-        assertCondition("is_offline", !state_.offlineRun);
-        if (const auto* replay = std::get_if<ReplayRequest>(&*requests.startRequest)) {
+        assertCondition("is_offline", !state_.lobbySession && !state_.offlineRun);
+        if (const auto* connect = std::get_if<ConnectRequest>(&*requests.startRequest)) {
+            connectToServer(connect->credentials);
+        } else if (const auto* replay = std::get_if<ReplayRequest>(&*requests.startRequest)) {
             if (replay->index >= 0 && replay->index < static_cast<int>(state_.recordings.size()))
                 startReplay(state_.recordings[static_cast<size_t>(replay->index)]);
         } else if (const auto* tutorial = std::get_if<TutorialRequest>(&*requests.startRequest)) {
@@ -230,8 +489,40 @@ void MainLoopContext::carryOutRequests(FrameRequests& requests)
         }
         return;
     }
+    if (LobbySession* session = state_.lobbySession.get()) {
+        if (session->connectState) {
+            if (session->connectState->handshake && session->connectState->handshake->isAuthenticated())
+                completeLogin();
+        } else if (session->online && requests.disconnectRequested) {
+            std::cout << "Client shutdown complete" << std::endl;
+            state_.lobbySession.reset();
+        }
+        return;
+    }
     if (state_.offlineRun)
         endOfflineRun(requests);
+}
+
+void MainLoopContext::connectToServer(std::optional<Credentials> credentials)
+{
+    std::cout << "Connecting to server at " << state_.lobbyHost << ", base port " << state_.basePort << std::endl;
+    state_.lobbySession = std::make_unique<LobbySession>();
+    state_.lobbySession->channel = state_.transport->createReliableChannel();
+    state_.lobbySession->connectState = std::make_unique<ConnectState>();
+    state_.lobbySession->connectState->credentials = std::move(credentials);
+}
+
+void MainLoopContext::completeLogin()
+{
+    LobbySession& session = *state_.lobbySession;
+    ConnectToLobbyServer& handshake = *session.connectState->handshake;
+    if (handshake.guestCredentials())
+        writeCredentialsFile(*handshake.guestCredentials(), credentialsPath());
+    session.online = std::make_unique<OnlineSession>();
+    session.online->lobbyClient = std::make_unique<LobbyClient>(session.channel, handshake.ownPlayer(),
+                                                                state_.dataDirectory, *state_.frameClock.clock);
+    session.online->lobbyClient->rescanRecordings();
+    session.connectState.reset();
 }
 
 void MainLoopContext::startTutorial(uint16_t index)

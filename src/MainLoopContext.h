@@ -28,8 +28,8 @@ struct FrameRequests {
 };
 
 // The client's one application object below main: the user interface, the games, the
-// tutorial progress, the local recordings and at most one activity (an offline run).
-// runOneFrame advances it by one display frame.
+// tutorial progress, the local recordings and at most one activity: a lobby session or an
+// offline run. runOneFrame advances it by one display frame.
 class MainLoopContext {
 public:
     static std::unique_ptr<MainLoopContext> create(std::shared_ptr<SDL3App> app, std::shared_ptr<Fonts> fonts,
@@ -48,6 +48,8 @@ public:
     void handleUIActions(std::vector<UIAction>& actions, FrameRequests& requests);
     void startTutorial(uint16_t index);
     void startReplay(const Recording& recording);
+    void connectToServer(std::optional<Credentials> credentials);
+    void completeLogin();
 
     AppState& state() { return state_; }
     IAppState& view() { return view_; }
@@ -56,10 +58,22 @@ private:
     MainLoopContext(IClock& clock);
 
     void markSection(const char* name);
-    void idleStep();
+    void connectStep(LobbySession& session);
+    void onlineGameTransition(OnlineSession& online);
+    void startOnlineGame(OnlineSession& online);
+    void reportOnlineGameOver(OnlineSession& online);
+    void onlineIdleStep();
+    void offlineIdleStep();
+    void handleLobbyActions(const std::vector<UIAction>& actions, FrameRequests& requests, OnlineSession& online);
+    void handleOnlineGameActions(const std::vector<UIAction>& actions, OnlineSession& online);
+    void handleOfflineRunActions(const std::vector<UIAction>& actions, FrameRequests& requests);
+    void handleMainMenuActions(const std::vector<UIAction>& actions, FrameRequests& requests);
+    void requestCreateRoom(const CreateRoomAction& action, LobbyClient& lobby);
+    std::optional<Credentials> loadStoredCredentials();
     void carryOutRequests(FrameRequests& requests);
     void endOfflineRun(FrameRequests& requests);
     void reloadRecordings();
+    std::string credentialsPath() const;
 
     std::unique_ptr<IUI> ui_;
     AppState state_;
