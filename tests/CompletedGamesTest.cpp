@@ -1,0 +1,283 @@
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "CompletedGames.h"
+#include "FakeGame.h"
+#include "GameConfig.h"
+#include "GameRecord.h"
+#include "GameResult.h"
+#include "GameRegistry.h"
+#include "HighScoreStore.h"
+#include "RatingTable.h"
+
+namespace {
+
+const PlayerId ann{1, 0, 0, 0, 0, 0, 0, 1};
+const PlayerId bo{2, 0, 0, 0, 0, 0, 0, 2};
+const PlayerId cy{3, 0, 0, 0, 0, 0, 0, 3};
+
+std::vector<uint8_t> resultBlob(std::vector<std::vector<int64_t>> teamScores)
+{
+    GameResult result;
+    result.frame = 900;
+    result.teamScores = std::move(teamScores);
+    result.stateChecksum = 0xFEED;
+    return encodeGameResult(result);
+}
+
+std::vector<uint8_t> configBytes(const std::string& gameName, GameType type)
+{
+    GameConfig config;
+    config.gameName = gameName;
+    config.type = std::move(type);
+    return encodeGameConfig(config);
+}
+
+GameType coop(int32_t index)
+{
+    return GameType(std::in_place_index<coopChallengeType>, index);
+}
+
+GameType ranked(int32_t index)
+{
+    return GameType(std::in_place_index<rankedMatchType>, index);
+}
+
+// Every player reports the same result.
+GameRecord recordOf(std::vector<uint8_t> config, std::vector<PlayerId> ids, std::vector<uint16_t> slots,
+                    const std::vector<uint8_t>& result)
+{
+    GameRecord record;
+    record.gameConfig = std::move(config);
+    record.completed = true;
+    record.names.assign(ids.size(), "player");
+    record.reportedResults.assign(ids.size(), result);
+    record.ids = std::move(ids);
+    record.slots = std::move(slots);
+    return record;
+}
+
+// Fakes stand in for the three games: the processing tells them apart by title only.
+// Each has co-op challenges 0 and 1, ranked match 0 on map "A" (slot teams 0, 0, 1) and
+// the default settings {"Map": "A", "Rounds": 3}.
+class CompletedGamesTest : public testing::Test {
+protected:
+    GameRegistry registry_{{std::make_shared<FakeGame>("Glintmarch"), std::make_shared<FakeGame>("Skyvanes"),
+                            std::make_shared<FakeGame>("Snarvels")}};
+    HighScoreStore glintmarchHighScores_{"Glintmarch", 2};
+    HighScoreStore snarvelsHighScores_{"Snarvels", 1};
+    RatingTable glintmarchRatings_;
+    RatingTable skyvanesRatings_;
+    RatingTable snarvelsRatings_;
+
+    void process(const std::vector<GameRecord>& records, uint32_t firstResultIndex,
+                 const std::vector<uint16_t>& newResults)
+    {
+        processCompletedGames(records, firstResultIndex, newResults, registry_,
+                              {glintmarchHighScores_, snarvelsHighScores_, glintmarchRatings_, skyvanesRatings_,
+                               snarvelsRatings_});
+    }
+
+    GameSettings snarvelsDefaults() const { return registry_.lookup("Snarvels")->makeDefaultSettings(); }
+
+    // How many entries each list and table holds.
+    std::string summary() const
+    {
+        return "glintmarch scores " + std::to_string(glintmarchHighScores_.lists()[0].size()) + "/" +
+               std::to_string(glintmarchHighScores_.lists()[1].size()) + ", snarvels scores " +
+               std::to_string(snarvelsHighScores_.lists()[0].size()) + ", rated " +
+               std::to_string(glintmarchRatings_.ranking(99).size()) + "/" +
+               std::to_string(skyvanesRatings_.ranking(99).size()) + "/" +
+               std::to_string(snarvelsRatings_.ranking(99).size());
+    }
+};
+
+TEST_F(CompletedGamesTest, EachKindOfGameGoesToItsListOrTable)
+{
+    const std::vector<uint8_t> twoTeams = resultBlob({{5, 1}, {3}});
+    GameSettings changedRounds = snarvelsDefaults();
+    changedRounds.ints["Rounds"] = 4;
+    GameSettings changedMap = snarvelsDefaults();
+    changedMap.strings["Map"] = "B";
+    GameRecord disagreeing = recordOf(configBytes("Glintmarch", coop(0)), {ann, bo}, {0, 1}, twoTeams);
+    disagreeing.reportedResults[1] = resultBlob({{5, 2}, {3}});
+    GameRecord unreported = recordOf(configBytes("Glintmarch", coop(0)), {ann}, {0}, {});
+    std::vector<uint8_t> shortConfig = configBytes("Glintmarch", coop(1));
+    shortConfig.pop_back();
+    std::vector<uint8_t> longConfig = configBytes("Glintmarch", coop(1));
+    longConfig.push_back(0x5A);
+
+    struct Case {
+        std::string name;
+        GameRecord record;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"co-op challenge", recordOf(configBytes("Glintmarch", coop(1)), {ann}, {0}, twoTeams),
+         "glintmarch scores 0/1, snarvels scores 0, rated 0/0/0"},
+        {"co-op challenge of another game", recordOf(configBytes("Skyvanes", coop(0)), {ann}, {0}, twoTeams),
+         "glintmarch scores 1/0, snarvels scores 0, rated 0/0/0"},
+        {"ranked Glintmarch", recordOf(configBytes("Glintmarch", ranked(0)), {ann, bo, cy}, {0, 1, 2}, twoTeams),
+         "glintmarch scores 0/0, snarvels scores 0, rated 3/0/0"},
+        {"ranked Skyvanes", recordOf(configBytes("Skyvanes", ranked(0)), {ann, bo, cy}, {0, 1, 2}, twoTeams),
+         "glintmarch scores 0/0, snarvels scores 0, rated 0/3/0"},
+        {"ranked Snarvels", recordOf(configBytes("Snarvels", ranked(0)), {ann, cy}, {0, 2}, twoTeams),
+         "glintmarch scores 0/0, snarvels scores 0, rated 0/2/0"},
+        {"friendly Snarvels alone",
+         recordOf(configBytes("Snarvels", gameTypeFromSettings(snarvelsDefaults())), {ann}, {0}, twoTeams),
+         "glintmarch scores 0/0, snarvels scores 1, rated 0/0/0"},
+        {"friendly Snarvels together",
+         recordOf(configBytes("Snarvels", gameTypeFromSettings(snarvelsDefaults())), {ann, bo}, {0, 2}, twoTeams),
+         "glintmarch scores 0/0, snarvels scores 0, rated 0/0/2"},
+        {"friendly Snarvels with a changed number setting",
+         recordOf(configBytes("Snarvels", gameTypeFromSettings(changedRounds)), {ann}, {0}, twoTeams),
+         "glintmarch scores 0/0, snarvels scores 0, rated 0/0/0"},
+        {"friendly Snarvels on another map",
+         recordOf(configBytes("Snarvels", gameTypeFromSettings(changedMap)), {ann, bo}, {0, 1}, twoTeams),
+         "glintmarch scores 0/0, snarvels scores 0, rated 0/0/0"},
+        {"friendly Snarvels with a repeated id",
+         recordOf(configBytes("Snarvels", gameTypeFromSettings(snarvelsDefaults())), {ann, ann}, {0, 2}, twoTeams),
+         "glintmarch scores 0/0, snarvels scores 0, rated 0/0/0"},
+        {"friendly game of another game",
+         recordOf(configBytes("Skyvanes", gameTypeFromSettings(snarvelsDefaults())), {ann}, {0}, twoTeams),
+         "glintmarch scores 0/0, snarvels scores 0, rated 0/0/0"},
+        {"results that differ", disagreeing, "glintmarch scores 0/0, snarvels scores 0, rated 0/0/0"},
+        {"no result reported", unreported, "glintmarch scores 0/0, snarvels scores 0, rated 0/0/0"},
+        {"a co-op challenge the store lacks", recordOf(configBytes("Glintmarch", coop(2)), {ann}, {0}, twoTeams),
+         "glintmarch scores 0/0, snarvels scores 0, rated 0/0/0"},
+        {"a negative co-op challenge", recordOf(configBytes("Glintmarch", coop(-1)), {ann}, {0}, twoTeams),
+         "glintmarch scores 0/0, snarvels scores 0, rated 0/0/0"},
+        {"a co-op result without teams", recordOf(configBytes("Glintmarch", coop(0)), {ann}, {0}, resultBlob({})),
+         "glintmarch scores 0/0, snarvels scores 0, rated 0/0/0"},
+        {"a ranked match the game lacks",
+         recordOf(configBytes("Skyvanes", ranked(1)), {ann, bo, cy}, {0, 1, 2}, twoTeams),
+         "glintmarch scores 0/0, snarvels scores 0, rated 0/0/0"},
+        {"fewer slots than players", recordOf(configBytes("Skyvanes", ranked(0)), {ann, bo, cy}, {0, 1}, twoTeams),
+         "glintmarch scores 0/0, snarvels scores 0, rated 0/0/0"},
+        {"a slot the map lacks", recordOf(configBytes("Skyvanes", ranked(0)), {ann, bo}, {0, 7}, twoTeams),
+         "glintmarch scores 0/0, snarvels scores 0, rated 0/0/0"},
+        {"a team the result lacks",
+         recordOf(configBytes("Skyvanes", ranked(0)), {ann, bo, cy}, {0, 1, 2}, resultBlob({{5}})),
+         "glintmarch scores 0/0, snarvels scores 0, rated 0/0/0"},
+        {"a configuration that does not decode", recordOf({}, {ann}, {0}, twoTeams),
+         "glintmarch scores 0/0, snarvels scores 0, rated 0/0/0"},
+        {"a configuration cut short after its type", recordOf(shortConfig, {ann}, {0}, twoTeams),
+         "glintmarch scores 0/0, snarvels scores 0, rated 0/0/0"},
+        {"a configuration with bytes after it", recordOf(longConfig, {ann}, {0}, twoTeams),
+         "glintmarch scores 0/1, snarvels scores 0, rated 0/0/0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        glintmarchHighScores_ = HighScoreStore("Glintmarch", 2);
+        snarvelsHighScores_ = HighScoreStore("Snarvels", 1);
+        glintmarchRatings_ = RatingTable();
+        skyvanesRatings_ = RatingTable();
+        snarvelsRatings_ = RatingTable();
+        testing::internal::CaptureStderr();
+        process({c.record}, 0, {0});
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(summary(), c.expected);
+    }
+}
+
+TEST_F(CompletedGamesTest, HighScoresKeepTeamZerosScoresAndTheRecordId)
+{
+    GameRecord challenge = recordOf(configBytes("Glintmarch", coop(1)), {ann, bo}, {0, 1}, resultBlob({{7, -300}, {9}}));
+    GameRecord alone =
+        recordOf(configBytes("Snarvels", gameTypeFromSettings(snarvelsDefaults())), {cy}, {3}, resultBlob({{3000, 512}}));
+    process({challenge, alone}, 40, {40, 41});
+    EXPECT_EQ(glintmarchHighScores_.lists()[1], (std::vector<HighScoreEntry>{{{7, -300}, 40}}));
+    EXPECT_EQ(snarvelsHighScores_.lists()[0], (std::vector<HighScoreEntry>{{{3000, 512}, 41}}));
+}
+
+TEST_F(CompletedGamesTest, FindsRecordsByIdAndSkipsIdsItDoesNotHold)
+{
+    const std::vector<uint8_t> config = configBytes("Glintmarch", coop(0));
+    const std::vector<GameRecord> records = {recordOf(config, {ann}, {0}, resultBlob({{1}})),
+                                             recordOf(config, {ann}, {0}, resultBlob({{2}})),
+                                             recordOf(config, {ann}, {0}, resultBlob({{3}}))};
+    process(records, 40, {39, 41, 43, 0, 42});
+    EXPECT_EQ(glintmarchHighScores_.lists()[0], (std::vector<HighScoreEntry>{{{3}, 42}, {{2}, 41}}));
+}
+
+TEST_F(CompletedGamesTest, RatingsFollowTheOrderOfTheNewIds)
+{
+    const std::vector<uint8_t> config = configBytes("Skyvanes", ranked(0));
+    // Slots 0 and 2 are teams 0 and 1: Ann wins the first game, Bo the second.
+    const std::vector<GameRecord> records = {recordOf(config, {ann, bo}, {0, 2}, resultBlob({{1}, {0}})),
+                                             recordOf(config, {ann, bo}, {0, 2}, resultBlob({{0}, {1}}))};
+    process(records, 10, {11, 10});
+
+    const GameResult annWins{0, {{1}, {0}}, 0};
+    const GameResult boWins{0, {{0}, {1}}, 0};
+    RatingTable expected;
+    expected.updateFromGame({ann, bo}, {0, 2}, {0, 0, 1}, boWins);
+    expected.updateFromGame({ann, bo}, {0, 2}, {0, 0, 1}, annWins);
+    EXPECT_DOUBLE_EQ(skyvanesRatings_.ratingFor(ann).mu, expected.ratingFor(ann).mu);
+    EXPECT_DOUBLE_EQ(skyvanesRatings_.ratingFor(bo).mu, expected.ratingFor(bo).mu);
+
+    RatingTable reversed;
+    reversed.updateFromGame({ann, bo}, {0, 2}, {0, 0, 1}, annWins);
+    reversed.updateFromGame({ann, bo}, {0, 2}, {0, 0, 1}, boWins);
+    EXPECT_NE(skyvanesRatings_.ratingFor(ann).mu, reversed.ratingFor(ann).mu);
+}
+
+TEST_F(CompletedGamesTest, RankedGameWithRepeatedIdsIsReportedOnce)
+{
+    testing::internal::CaptureStderr();
+    process({recordOf(configBytes("Glintmarch", ranked(0)), {ann, bo, ann}, {0, 1, 2}, resultBlob({{5}, {3}}))}, 0,
+            {0});
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Completed game has duplicate player ids, not updating ratings for this game.\n");
+    EXPECT_TRUE(glintmarchRatings_.ranking(99).empty());
+}
+
+TEST_F(CompletedGamesTest, RankedGameOfAnUnknownGameIsTheRegistrysError)
+{
+    const GameRecord record = recordOf(configBytes("Chess", ranked(0)), {ann, bo}, {0, 1}, resultBlob({{5}, {3}}));
+    EXPECT_THROW(process({record}, 0, {0}), std::out_of_range);
+}
+
+TEST_F(CompletedGamesTest, FriendlySnarvelsNeedsTheSnarvelsDefinition)
+{
+    const GameRecord record =
+        recordOf(configBytes("Snarvels", gameTypeFromSettings(snarvelsDefaults())), {ann}, {0}, resultBlob({{5}}));
+    registry_ = GameRegistry({std::make_shared<FakeGame>("Glintmarch")});
+    process({record}, 0, {0});
+    EXPECT_TRUE(snarvelsHighScores_.lists()[0].empty());
+}
+
+TEST(GameRecordAgreedResult, AgreesOnlyWhenEveryReportIsTheSame)
+{
+    const std::vector<uint8_t> x = resultBlob({{5}, {3}});
+    const std::vector<uint8_t> y = resultBlob({{5}, {4}});
+    std::vector<uint8_t> longer = x;
+    longer.push_back(0);
+    struct Case {
+        std::string name;
+        std::vector<std::vector<uint8_t>> reported;
+        std::optional<std::vector<uint8_t>> expected;
+    };
+    const std::vector<Case> cases = {
+        {"same with a gap", {x, {}, x}, x},
+        {"one report", {{}, y}, y},
+        {"different bytes", {x, y}, std::nullopt},
+        {"different lengths", {x, longer}, std::nullopt},
+        {"only empty reports", {{}, {}}, std::nullopt},
+        {"no reports", {}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameRecord record;
+        record.reportedResults = c.reported;
+        EXPECT_EQ(record.agreedResult(), c.expected);
+    }
+}
+
+} // namespace
