@@ -10,9 +10,11 @@
 #include "Credentials.h"
 #include "IOrderSource.h"
 #include "IReliableChannel.h"
+#include "HighScoreStore.h"
 #include "IRunningGame.h"
 #include "LobbyClient.h"
 #include "LockstepClient.h"
+#include "RatingTable.h"
 
 // From the connect request until the login completes. Destroyed credentials first,
 // then the handshake.
@@ -23,9 +25,14 @@ struct ConnectState {
 };
 
 // The logged-in state. Destroyed in reverse: the running game before its order source
-// and the lockstep client, the lobby client last.
+// and the lockstep client, then the rating tables and high scores, the lobby client last.
 struct OnlineSession {
     std::unique_ptr<LobbyClient> lobbyClient;
+    HighScoreStore glintmarchHighScores{"Glintmarch", 0};
+    HighScoreStore snarvelsHighScores{"Snarvels", 1};
+    RatingTable glintmarchRatings;
+    RatingTable skyvanesRatings;
+    RatingTable snarvelsRatings;
     std::shared_ptr<LockstepClient> lockstepClient;
     std::unique_ptr<IOrderSource> orderSource;
     std::unique_ptr<IRunningGame> runningGame;

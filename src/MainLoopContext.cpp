@@ -6,6 +6,7 @@
 
 #include "AppDriver.h"
 #include "AssertCondition.h"
+#include "CompletedGames.h"
 #include "CredentialsFile.h"
 #include "GameConfig.h"
 #include "GameStartInfo.h"
@@ -25,7 +26,7 @@ namespace {
 
 constexpr uint64_t offlineFramePeriodMicros = 16666;
 constexpr uint8_t tutorialDelayFrames = 15;
-const char* const tutorialGameName = "Glintmarch";
+const char* const glintmarchGameName = "Glintmarch";
 
 bool sameResult(const GameResult& a, const GameResult& b)
 {
@@ -88,6 +89,10 @@ void MainLoopContext::runOneFrame()
             OnlineSession& online = *session->online;
             std::vector<uint16_t> newResults;
             online.lobbyClient->processMessages(newResults);
+            processCompletedGames(online.lobbyClient->records(), online.lobbyClient->firstResultIndex(), newResults,
+                                  state_.games,
+                                  {online.glintmarchHighScores, online.snarvelsHighScores, online.glintmarchRatings,
+                                   online.skyvanesRatings, online.snarvelsRatings});
             markSection("network");
             onlineGameTransition(online);
             markSection("transitions");
@@ -521,13 +526,15 @@ void MainLoopContext::completeLogin()
     session.online = std::make_unique<OnlineSession>();
     session.online->lobbyClient = std::make_unique<LobbyClient>(session.channel, handshake.ownPlayer(),
                                                                 state_.dataDirectory, *state_.frameClock.clock);
+    session.online->glintmarchHighScores = HighScoreStore(
+        "Glintmarch", static_cast<int>(state_.games.lookup(glintmarchGameName)->coopChallenges().size()));
     session.online->lobbyClient->rescanRecordings();
     session.connectState.reset();
 }
 
 void MainLoopContext::startTutorial(uint16_t index)
 {
-    const std::shared_ptr<IGame>& game = state_.games.lookup(tutorialGameName);
+    const std::shared_ptr<IGame>& game = state_.games.lookup(glintmarchGameName);
     GameSettings settings = game->tutorialSettings(index);
     std::vector<uint16_t> slots{0};
     std::vector<std::string> names{"player 1"};
