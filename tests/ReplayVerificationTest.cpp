@@ -1,0 +1,276 @@
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <SDL3/SDL.h>
+
+#include "AllGames.h"
+#include "AppDriver.h"
+#include "Fonts.h"
+#include "GameConfig.h"
+#include "GameRecord.h"
+#include "GameResult.h"
+#include "GameStartInfo.h"
+#include "IAppState.h"
+#include "IGame.h"
+#include "IRunningGame.h"
+#include "LocalOnlyOrderSource.h"
+#include "MainLoopContext.h"
+#include "Recording.h"
+#include "RecordingFiles.h"
+#include "SDL3App.h"
+#include "SimulationStep.h"
+#include "TempDir.h"
+#include "UI.h"
+
+namespace {
+
+constexpr uint64_t framePeriodMicros = 16666;
+constexpr int frameLimit = 3000;
+
+struct ScriptedOrder {
+    uint32_t fromFrame;
+    std::string order;
+};
+
+// A one-player Glintmarch game to record: its configuration, the player's clicks, and
+// optionally the frame at which the player ends it with "End game now".
+struct GameToRecord {
+    const char* name;
+    GameType type;
+    uint8_t delayFrames;
+    std::vector<ScriptedOrder> script;
+    std::optional<uint32_t> endNowAtFrame;
+};
+
+struct RecordedGame {
+    Recording recording;
+    GameResult result;
+    size_t framesWithOrders;
+};
+
+// Plays the game as the main loop would for a single-player online game, recording its
+// orders, and builds the record the player would have reported.
+RecordedGame recordGame(const std::shared_ptr<SDL3App>& app, const std::shared_ptr<Fonts>& fonts,
+                        const GameToRecord& plan)
+{
+    GameConfig config;
+    config.gameName = "Glintmarch";
+    config.type = plan.type;
+    config.delayFrames = plan.delayFrames;
+    GameRegistry registry = makeGameRegistry();
+    const std::shared_ptr<IGame>& game = registry.lookup(config.gameName);
+    std::unique_ptr<IRunningGame> running =
+        game->createRunningGame(GameStartInfo(app, fonts, 0, framePeriodMicros, plan.delayFrames,
+                                              game->resolveSettings(config.type), {0}, {"player 1"}, false));
+    LocalOnlyOrderSource source(1, 0, plan.delayFrames, true);
+
+    size_t given = 0;
+    int stalledFrames = 0;
+    for (int step = 0; step < frameLimit && !running->isFinishedAfterDelay(); ++step) {
+        const uint32_t frame = running->currentFrame();
+        if (plan.endNowAtFrame && frame == *plan.endNowAtFrame)
+            running->endNow();
+        if (given < plan.script.size() && frame >= plan.script[given].fromFrame &&
+            running->evaluateCondition("order_applies " + plan.script[given].order)) {
+            running->injectOrder(plan.script[given].order);
+            ++given;
+        }
+        stepRunningGame(*running, source, stalledFrames);
+    }
+    EXPECT_TRUE(running->isFinishedAfterDelay()) << plan.name;
+    EXPECT_EQ(given, plan.script.size()) << plan.name;
+
+    GameResult result;
+    running->result(result);
+    GameRecord record;
+    record.gameConfig = encodeGameConfig(config);
+    record.completed = true;
+    record.ids = {PlayerId(8, 0x5A)};
+    record.names = {"player 1"};
+    record.slots = {0};
+    record.reportedResults = {encodeGameResult(result)};
+    std::vector<PackedFrameOrders> frames = source.takeRecordedFrames();
+    Recording recording(frames, record);
+    size_t framesWithOrders = 0;
+    for (int n = 0; n < static_cast<int>(frames.size()); ++n)
+        framesWithOrders += recording.playerOrders(n, 0).empty() ? 0 : 1;
+    return {std::move(recording), result, framesWithOrders};
+}
+
+// Loads the recordings from the main menu, replays the first one and leaves it when it
+// is over, or at leaveAtFrame if that comes first.
+class ReplayDriver : public AppDriver {
+public:
+    explicit ReplayDriver(std::optional<uint32_t> leaveAtFrame = std::nullopt) : leaveAtFrame_(leaveAtFrame) {}
+
+    void observe(IAppState&) override {}
+
+    void chooseActions(IAppState& app, std::vector<UIAction>& actions) override
+    {
+        if (!app.isInGame()) {
+            if (!refreshed_) {
+                refreshed_ = true;
+                actions.push_back(RefreshRecordingsAction{});
+            } else if (!started_) {
+                started_ = true;
+                recordingsListed_ = app.recordings().size();
+                actions.push_back(ReplayRecordingAction{0});
+            }
+            return;
+        }
+        replayed_ = app.isReplay();
+        const bool leaveEarly = leaveAtFrame_ && app.currentFrame() >= *leaveAtFrame_;
+        if (!left_ && (leaveEarly || app.isGameOver())) {
+            left_ = true;
+            app.runningGame()->result(resultWhenLeaving_);
+            actions.push_back(ReturnToLobbyAction{});
+        }
+    }
+
+    bool left() const { return left_; }
+    bool replayed() const { return replayed_; }
+    size_t recordingsListed() const { return recordingsListed_; }
+    const GameResult& resultWhenLeaving() const { return resultWhenLeaving_; }
+
+private:
+    std::optional<uint32_t> leaveAtFrame_;
+    bool refreshed_ = false;
+    bool started_ = false;
+    bool replayed_ = false;
+    bool left_ = false;
+    size_t recordingsListed_ = 0;
+    GameResult resultWhenLeaving_;
+};
+
+class ReplayVerificationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "dummy");
+        app = std::make_shared<SDL3App>("Brassvale test", 640, 480, true, false, BRASSVALE_SOURCE_DIR "/data/");
+        fonts = std::make_shared<Fonts>(false, 1.0f, BRASSVALE_SOURCE_DIR "/data/");
+    }
+
+    // Writes the recording as the only one under a fresh data directory and replays it
+    // through the main loop until the driver has left it; the loop's error propagates.
+    void replay(const Recording& recording, ReplayDriver& driver)
+    {
+        TempDir dataDirectory;
+        // The lobby client makes this folder when it starts.
+        std::filesystem::create_directories(dataDirectory.path() / "recordings");
+        writeRecordingFile(dataDirectory.path(), 1, recording.serialize());
+        context = MainLoopContext::create(app, fonts, std::make_unique<UI>(fonts), "127.0.0.1", 6567, nullptr,
+                                          dataDirectory.string(), "", &driver, true);
+        int frames = 0;
+        while (frames < frameLimit && !(driver.left() && context->view().mode() == Offline)) {
+            context->runOneFrame();
+            ++frames;
+        }
+        EXPECT_LT(frames, frameLimit) << "the replay did not end";
+    }
+
+    static Recording withReportedResult(const Recording& recording, std::vector<uint8_t> blob)
+    {
+        GameRecord record = recording.info();
+        record.reportedResults = {std::move(blob)};
+        return Recording(std::vector<PackedFrameOrders>(recording.chunks().begin(), recording.chunks().end()),
+                         record);
+    }
+
+    static GameToRecord digDownTutorialGame()
+    {
+        GameRegistry registry = makeGameRegistry();
+        // The dig-down tutorial's settings as a friendly game, with a delay other than the
+        // tutorials' own: its one marchling digs through to the exit and the game ends by itself.
+        return {"dig down", gameTypeFromSettings(registry.lookup("Glintmarch")->tutorialSettings(0)), 6,
+                {{0, "784,400 dig_down"}}, std::nullopt};
+    }
+
+    std::shared_ptr<SDL3App> app;
+    std::shared_ptr<Fonts> fonts;
+    std::unique_ptr<MainLoopContext> context;
+};
+
+TEST_F(ReplayVerificationTest, ReplayOfARecordedGameMatchesItsReportedResult)
+{
+    const GameToRecord games[] = {
+        digDownTutorialGame(),
+        // Ended by the player long before its time limit: the replay must end at the same frame.
+        {"astral steps ended early", GameType(std::in_place_index<coopChallengeType>, 0), 15,
+         {{0, "70,188 dig_down"}, {200, "100,188 bridge"}}, 700},
+    };
+    for (const GameToRecord& game : games) {
+        SCOPED_TRACE(game.name);
+        RecordedGame recorded = recordGame(app, fonts, game);
+        ASSERT_GT(recorded.framesWithOrders, 0u);
+        if (game.endNowAtFrame) {
+            EXPECT_EQ(recorded.result.frame, *game.endNowAtFrame + game.delayFrames);
+        }
+        ReplayDriver driver;
+        ASSERT_NO_THROW(replay(recorded.recording, driver));
+        EXPECT_EQ(driver.recordingsListed(), 1u);
+        EXPECT_TRUE(driver.replayed());
+        EXPECT_EQ(driver.resultWhenLeaving().frame, recorded.result.frame);
+        EXPECT_EQ(driver.resultWhenLeaving().teamScores, recorded.result.teamScores);
+        EXPECT_EQ(driver.resultWhenLeaving().stateChecksum, recorded.result.stateChecksum);
+        EXPECT_EQ(context->view().mode(), Offline);
+    }
+}
+
+TEST_F(ReplayVerificationTest, ReplayWithATamperedReportedResultFailsAtItsEnd)
+{
+    RecordedGame recorded = recordGame(app, fonts, digDownTutorialGame());
+    ASSERT_GT(recorded.result.teamScores.at(0).at(0), 0);
+
+    std::vector<uint8_t> flippedChecksum = encodeGameResult(recorded.result);
+    flippedChecksum[flippedChecksum.size() - 3] ^= 0xFF;
+    GameResult decoded;
+    ASSERT_TRUE(decodeGameResult(flippedChecksum, decoded));
+    ASSERT_NE(decoded.stateChecksum, recorded.result.stateChecksum);
+    ASSERT_EQ(decoded.teamScores, recorded.result.teamScores);
+    ASSERT_EQ(decoded.frame, recorded.result.frame);
+    GameResult moreExited = recorded.result;
+    moreExited.teamScores[0][0] += 1;
+    GameResult laterExit = recorded.result;
+    laterExit.teamScores[0][1] -= 16;
+    struct Tampering {
+        const char* name;
+        std::vector<uint8_t> blob;
+    };
+    const Tampering tamperings[] = {
+        {"one byte of the checksum flipped", flippedChecksum},
+        {"one more marchling exited", encodeGameResult(moreExited)},
+        {"exit one frame later", encodeGameResult(laterExit)},
+    };
+    for (const Tampering& tampering : tamperings) {
+        SCOPED_TRACE(tampering.name);
+        ReplayDriver driver;
+        try {
+            replay(withReportedResult(recorded.recording, tampering.blob), driver);
+            ADD_FAILURE() << "the replay was accepted";
+        } catch (const std::runtime_error& error) {
+            EXPECT_STREQ(error.what(), "Result does not match expected result.");
+        }
+        EXPECT_TRUE(driver.left());
+    }
+}
+
+TEST_F(ReplayVerificationTest, ReplayLeftBeforeItsRecordedEndIsNotCompared)
+{
+    RecordedGame recorded = recordGame(app, fonts, digDownTutorialGame());
+    GameResult wrong = recorded.result;
+    wrong.stateChecksum ^= 1;
+    ReplayDriver driver(recorded.result.frame / 2);
+    ASSERT_NO_THROW(replay(withReportedResult(recorded.recording, encodeGameResult(wrong)), driver));
+    EXPECT_TRUE(driver.left());
+    EXPECT_LT(driver.resultWhenLeaving().frame, recorded.result.frame);
+    EXPECT_EQ(context->view().mode(), Offline);
+}
+
+}  // namespace
