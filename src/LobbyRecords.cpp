@@ -3,6 +3,29 @@
 #include "ByteReader.h"
 #include "ByteWriter.h"
 
+namespace {
+
+// A presence flag, then the value when present; a shortfall inside the value leaves out
+// as it was.
+template <typename T, typename ReadValue>
+bool readOptional(ByteReader& in, std::optional<T>& out, ReadValue readValue)
+{
+    bool present = false;
+    if (!in.readBool(present))
+        return false;
+    if (!present) {
+        out.reset();
+        return true;
+    }
+    T value{};
+    if (!readValue(value))
+        return false;
+    out = std::move(value);
+    return true;
+}
+
+}
+
 bool RoomRecord::canJoin() const
 {
     return members.size() != maxPlayers && !runningGame.has_value();
@@ -40,34 +63,12 @@ bool readBytesVector(ByteReader& in, std::vector<std::vector<uint8_t>>& out)
 
 bool readOptionalU16(ByteReader& in, std::optional<uint16_t>& out)
 {
-    bool present = false;
-    if (!in.readBool(present))
-        return false;
-    if (!present) {
-        out.reset();
-        return true;
-    }
-    uint16_t value = 0;
-    if (!in.readU16(value))
-        return false;
-    out = value;
-    return true;
+    return readOptional(in, out, [&in](uint16_t& value) { return in.readU16(value); });
 }
 
 bool readOptionalPlayer(ByteReader& in, std::optional<PlayerRecord>& out)
 {
-    bool present = false;
-    if (!in.readBool(present))
-        return false;
-    if (!present) {
-        out.reset();
-        return true;
-    }
-    PlayerRecord player;
-    if (!in.readSizedBytes(player.id) || !in.readI16(player.room))
-        return false;
-    out = std::move(player);
-    return true;
+    return readOptional(in, out, [&in](PlayerRecord& value) { return in.readSizedBytes(value.id) && in.readI16(value.room); });
 }
 
 bool readRoom(ByteReader& in, RoomRecord& out)
@@ -81,18 +82,7 @@ bool readRoom(ByteReader& in, RoomRecord& out)
 
 bool readOptionalRoom(ByteReader& in, std::optional<RoomRecord>& out)
 {
-    bool present = false;
-    if (!in.readBool(present))
-        return false;
-    if (!present) {
-        out.reset();
-        return true;
-    }
-    RoomRecord room;
-    if (!readRoom(in, room))
-        return false;
-    out = std::move(room);
-    return true;
+    return readOptional(in, out, [&in](RoomRecord& value) { return readRoom(in, value); });
 }
 
 bool readRunningGameState(ByteReader& in, RunningGameState& out)
@@ -103,18 +93,7 @@ bool readRunningGameState(ByteReader& in, RunningGameState& out)
 
 bool readOptionalRunningGameState(ByteReader& in, std::optional<RunningGameState>& out)
 {
-    bool present = false;
-    if (!in.readBool(present))
-        return false;
-    if (!present) {
-        out.reset();
-        return true;
-    }
-    RunningGameState state;
-    if (!readRunningGameState(in, state))
-        return false;
-    out = std::move(state);
-    return true;
+    return readOptional(in, out, [&in](RunningGameState& value) { return readRunningGameState(in, value); });
 }
 
 namespace {
