@@ -67,6 +67,22 @@ TEST(ClientBinary, RunsFramesAndEndsCleanlyWhenClosed)
     }
 }
 
+TEST(ClientBinary, ErrorInTheMainLoopEndsOnTheFatalErrorScreenWithExitCodeOne)
+{
+    // Everything but the banner: the main loop's context cannot be built.
+    TempDir dir;
+    std::filesystem::path source = std::filesystem::path(BRASSVALE_SOURCE_DIR) / "data";
+    std::filesystem::create_directories(dir.path() / "data");
+    for (const auto& entry : std::filesystem::directory_iterator(source))
+        if (entry.path().filename() != "banner.png")
+            std::filesystem::copy_file(entry.path(), dir.path() / "data" / entry.path().filename());
+    // Closing the window on the fatal-error screen ends the program like "Exit".
+    ProcessResult r = runProcess(BRASSVALE_CLIENT_PATH, {"--start-windowed"}, dir.string(), headless, 1500ms);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.out.find("Actual window size"), std::string::npos);
+    EXPECT_EQ(r.err.find("banner.png"), std::string::npos) << "the error is shown on the screen, not printed";
+}
+
 TEST(ClientBinary, MissingDataIsReportedWithExitCodeOne)
 {
     TempDir empty;
