@@ -1,5 +1,6 @@
 #include "MainLoopContext.h"
 
+#include <algorithm>
 #include <iostream>
 #include <stdexcept>
 #include <utility>
@@ -27,6 +28,23 @@ namespace {
 constexpr uint64_t offlineFramePeriodMicros = 16666;
 constexpr uint8_t tutorialDelayFrames = 15;
 const char* const glintmarchGameName = "Glintmarch";
+
+// A recording comes from a file: what the game is built from is checked first.
+void checkReplayable(const GameRecord& record, const GameConfig& config, int mapSlots)
+{
+    if (record.slots.empty())
+        throw std::runtime_error("Failed to load recording, recording has no players");
+    if (record.names.size() != record.slots.size())
+        throw std::runtime_error("Failed to load recording, player lists differ in length");
+    if (config.delayFrames < 1)
+        throw std::runtime_error("Failed to load recording, delay frames must be at least 1");
+    if (record.slots.size() > static_cast<size_t>(std::max(mapSlots, 0)))
+        throw std::runtime_error("Failed to load recording, more players than the map has slots");
+    for (uint16_t slot : record.slots)
+        if (slot >= mapSlots)
+            throw std::runtime_error("Failed to load recording, player slot " + std::to_string(slot) +
+                                     " is not on the map");
+}
 
 bool sameResult(const GameResult& a, const GameResult& b)
 {
@@ -418,8 +436,10 @@ void MainLoopContext::handleOfflineRunActions(const std::vector<UIAction>& actio
             run.game->result(result);
             if (run.replayCheck) {
                 requests.replayFinished = true;
-                // A replay left before its recorded end has nothing to be compared with.
-                if (!run.replayCheck->endFrame || static_cast<uint32_t>(*run.replayCheck->endFrame) == result.frame)
+                // A replay left before its recorded end has nothing to be compared with; one
+                // that ended by its own rules is compared wherever it ended.
+                if (!run.replayCheck->endFrame || run.game->isFinishedAfterDelay() ||
+                    static_cast<uint32_t>(*run.replayCheck->endFrame) == result.frame)
                     requests.finishedResult = result;
             } else {
                 requests.tutorialFinished = true;
@@ -556,6 +576,7 @@ void MainLoopContext::startReplay(const Recording& recording)
     decodeGameConfig(record.gameConfig, config);
     const std::shared_ptr<IGame>& game = state_.games.lookup(config.gameName);
     const GameSettings& settings = game->resolveSettings(config.type);
+    checkReplayable(record, config, game->maxPlayers(settings));
     state_.offlineRun = std::make_unique<OfflineRun>();
     OfflineRun& run = *state_.offlineRun;
     run.game = game->createRunningGame(GameStartInfo(state_.app, state_.fonts, 0, offlineFramePeriodMicros,

@@ -6,6 +6,7 @@
 #include "AppFixture.h"
 #include "FakeClock.h"
 #include "FrameLogFakes.h"
+#include "GameConfig.h"
 #include "GameStartInfo.h"
 #include "MainLoopContext.h"
 
@@ -165,6 +166,54 @@ TEST_F(MainLoopContextTest, ReplayLeftBeforeItsEndIsNotCompared)
     driver.next = {ReturnToLobbyAction{}};
     context->runOneFrame();
     EXPECT_FALSE(context->state().offlineRun);
+}
+
+TEST_F(MainLoopContextTest, ReplayThatEndsByItselfElsewhereThanRecordedIsAMismatch)
+{
+    auto check = std::make_unique<ReplayCheck>();
+    check->delayFrames = 2;
+    check->endFrame = 500;
+    check->expectedResult = encodeGameResult(GameResult{500, {{0}}, 0});
+    LoggingRunningGame& game = installRun(std::move(check));
+    game.endFrame_ = 3;
+    for (int i = 0; i < 8; ++i)
+        context->runOneFrame();
+    ASSERT_TRUE(game.isFinishedAfterDelay());
+    driver.next = {ReturnToLobbyAction{}};
+    EXPECT_THROW(context->runOneFrame(), std::runtime_error);
+}
+
+TEST_F(MainLoopContextTest, RecordingsThatCannotBeReplayedAreRefusedBeforeTheGameIsBuilt)
+{
+    GameConfig config;
+    config.type = GameType(std::in_place_index<coopChallengeType>, 0);
+    struct Case {
+        std::vector<uint16_t> slots;
+        std::vector<std::string> names;
+        uint8_t delay;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{}, {}, 15, "Failed to load recording, recording has no players"},
+        {{0}, {"a", "b"}, 15, "Failed to load recording, player lists differ in length"},
+        {{0}, {"a"}, 0, "Failed to load recording, delay frames must be at least 1"},
+        {{7}, {"a"}, 15, "Failed to load recording, player slot 7 is not on the map"},
+    };
+    for (const Case& c : cases) {
+        config.delayFrames = c.delay;
+        GameRecord record;
+        record.gameConfig = encodeGameConfig(config);
+        record.slots = c.slots;
+        record.names = c.names;
+        Recording recording({}, record);
+        try {
+            context->startReplay(recording);
+            ADD_FAILURE() << c.error;
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), c.error);
+        }
+        EXPECT_FALSE(context->state().offlineRun);
+    }
 }
 
 TEST_F(MainLoopContextTest, PlayingATutorialCountsTheAttemptBeforeItStarts)
