@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <climits>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -137,6 +139,66 @@ TEST(GameConfig, RoundTripsEveryKindOfType)
         GameConfig decoded;
         ASSERT_TRUE(decodeGameConfig(encodeGameConfig(config), decoded));
         expectSameConfig(decoded, config);
+    }
+}
+
+TEST(GameConfig, RandomConfigurationsRoundTripAndEncodeIndependentlyOfInsertionOrder)
+{
+    std::mt19937 random(20261212);
+    auto text = [&](size_t maxLength) {
+        std::string s(random() % (maxLength + 1), ' ');
+        for (char& c : s)
+            c = static_cast<char>(random() % 256);
+        return s;
+    };
+    for (int round = 0; round < 200; ++round) {
+        GameConfig config;
+        config.gameName = text(12);
+        config.delayFrames = static_cast<uint8_t>(random());
+        config.minPlayers = static_cast<uint16_t>(random());
+        config.maxPlayers = static_cast<uint16_t>(random());
+        config.allowGuests = random() % 2;
+        std::vector<std::pair<std::string, std::string>> strings;
+        std::vector<std::pair<std::string, int32_t>> ints;
+        switch (random() % 3) {
+        case 0:
+            config.type.emplace<coopChallengeType>(static_cast<int32_t>(random()));
+            break;
+        case 1:
+            config.type.emplace<rankedMatchType>(static_cast<int32_t>(random()));
+            break;
+        default: {
+            for (int i = random() % 6; i > 0; --i)
+                strings.emplace_back(text(8), text(8));
+            for (int i = random() % 6; i > 0; --i)
+                ints.emplace_back(text(8), static_cast<int32_t>(random()));
+            GameSettings settings;
+            for (const auto& [name, value] : strings)
+                settings.strings[name] = value;
+            for (const auto& [name, value] : ints)
+                settings.ints[name] = value;
+            config.type = gameTypeFromSettings(settings);
+        }
+        }
+        Bytes bytes = encodeGameConfig(config);
+        GameConfig decoded;
+        ASSERT_TRUE(decodeGameConfig(bytes, decoded)) << round;
+        expectSameConfig(decoded, config);
+
+        if (config.type.index() == friendlyType) {
+            // The same settings inserted in another order encode to the same bytes.
+            std::shuffle(strings.begin(), strings.end(), random);
+            std::shuffle(ints.begin(), ints.end(), random);
+            GameSettings reordered;
+            reordered.ints.rehash(random() % 64);
+            for (const auto& [name, value] : std::get<friendlyType>(config.type).strings)
+                reordered.strings[name] = value;
+            for (auto it = ints.rbegin(); it != ints.rend(); ++it)
+                reordered.ints[it->first] = std::get<friendlyType>(config.type).ints.at(it->first);
+            GameConfig again = config;
+            again.type = gameTypeFromSettings(reordered);
+            EXPECT_EQ(encodeGameConfig(again), bytes) << round;
+        }
     }
 }
 
