@@ -24,6 +24,7 @@
 #include "FakeLobbyServer.h"
 #include "GameConfig.h"
 #include "GameResult.h"
+#include "HighScoreStore.h"
 #include "IAppState.h"
 #include "IGame.h"
 #include "IUI.h"
@@ -379,6 +380,7 @@ TEST_F(OnlineGameTest, SinglePlayerCoopGameUploadsARecordingThatReplaysToTheSame
     std::vector<uint8_t> onlineBlob;
     std::vector<uint8_t> replayBlob;
     uint16_t recordId = 0;
+    std::vector<HighScoreEntry> challengeScores;
     clients[0]
         ->driver.then(always(), {ConnectAction{}})
         .then(inMode(Lobby), {CreateRoomAction{"Alone", encodeGameConfig(config)}})
@@ -395,6 +397,7 @@ TEST_F(OnlineGameTest, SinglePlayerCoopGameUploadsARecordingThatReplaysToTheSame
         .then([](IAppState& a) { return inLobbyOrRoom()(a) && latestCompletedRecord(a).has_value(); },
               [&](IAppState& a) {
                   recordId = static_cast<uint16_t>(a.serverGameRecordIds().back());
+                  challengeScores = a.glintmarchHighScores().lists().at(0);
                   return Actions{RequestRecordingAction{recordId}};
               })
         .then([&](IAppState& a) { return a.recordingStatus(recordId).first; }, {DisconnectAction{}})
@@ -419,6 +422,8 @@ TEST_F(OnlineGameTest, SinglePlayerCoopGameUploadsARecordingThatReplaysToTheSame
     ASSERT_TRUE(decodeGameResult(onlineBlob, result));
     EXPECT_EQ(result.frame, endFrame + delayFrames);
     EXPECT_EQ(replayBlob, onlineBlob);
+    // The completed game counts in its challenge's high scores.
+    EXPECT_EQ(challengeScores, (std::vector<HighScoreEntry>{{result.teamScores.at(0), recordId}}));
 
     const std::vector<std::vector<uint8_t>> uploads = lobby.uploads();
     ASSERT_EQ(uploads.size(), 1u);
