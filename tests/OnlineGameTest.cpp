@@ -16,8 +16,8 @@
 
 #include <gtest/gtest.h>
 
-#include "AppDriver.h"
 #include "AllGames.h"
+#include "AppDriver.h"
 #include "AppFixture.h"
 #include "CredentialsFile.h"
 #include "FakeGameServer.h"
@@ -239,8 +239,59 @@ FakeLobbySettings lobbySettings()
     return settings;
 }
 
+// A game server for n players that seats each by the token the lobby gave it.
+std::unique_ptr<FakeGameServer> startGameServer(int n)
+{
+    FakeGameServerSettings settings;
+    for (int i = 0; i < n; ++i)
+        settings.participantTokens.push_back(firstGameToken + static_cast<uint64_t>(i));
+    settings.numPlayers = n;
+    settings.lifetimeMs = 30000;
+    auto server = FakeGameServer::listenOnLoopback(settings);
+    server->startThread();
+    return server;
+}
+
+// Client k of n logs in and meets the others in one room, where it takes the slot and
+// declares itself ready; client 0 creates the room and starts the game.
+void meetInRoom(ScriptedDriver& driver, int k, int n, const GameConfig& config, int16_t slot,
+                std::function<void(IAppState&)> onEnteringRoom = [](IAppState&) {})
+{
+    driver.then(always(), {ConnectAction{}});
+    if (k == 0)
+        driver.then(inMode(Lobby), {CreateRoomAction{"Ledges", encodeGameConfig(config)}});
+    else
+        driver.then([](IAppState& a) { return a.mode() == Lobby && firstRoom(a).has_value(); },
+                    [](IAppState& a) { return Actions{JoinRoomAction{*firstRoom(a)}}; });
+    driver.then(inMode(Room), [onEnteringRoom, slot](IAppState& a) {
+        onEnteringRoom(a);
+        return Actions{MoveToSlotAction{slot}, SetReadyAction{true}};
+    });
+    if (k == 0)
+        driver.then([n](IAppState& a) { return a.roomMemberCount() == n && a.isRoomReady(); }, {StartGameAction{}});
+}
+
 class OnlineGameTest : public ::testing::Test {
 protected:
+    // A friendly game for n players on "Wrapped Ledges", with marchlings coming quickly.
+    GameSettings ledgesSettings() const
+    {
+        GameSettings settings = registry.lookup("Glintmarch")->makeDefaultSettings();
+        settings.strings["Map"] = "Wrapped Ledges";
+        settings.ints["Spawn interval"] = 2;
+        return settings;
+    }
+    GameConfig ledgesConfig(int n) const
+    {
+        GameConfig config;
+        config.gameName = "Glintmarch";
+        config.type = gameTypeFromSettings(ledgesSettings());
+        config.delayFrames = delayFrames;
+        config.minPlayers = static_cast<uint16_t>(n);
+        config.maxPlayers = static_cast<uint16_t>(n);
+        return config;
+    }
+
     std::shared_ptr<SDL3App> app = makeHeadlessApp(std::string(BRASSVALE_SOURCE_DIR "/data/"));
     GameRegistry registry = makeGameRegistry();
 };
@@ -255,21 +306,21 @@ struct Outcome {
     std::optional<GameRecord> record;
 };
 
-class OnlineRoad : public OnlineGameTest, public ::testing::WithParamInterface<int> {};
+struct RoadCase {
+    int players;
+    // The game server reports the game started only after the clients have waited.
+    bool startLate;
+};
+
+class OnlineRoad : public OnlineGameTest, public ::testing::WithParamInterface<RoadCase> {};
 
 TEST_P(OnlineRoad, PlayersMeetInARoomPlayInLockstepAndAgreeOnTheResult)
 {
-    const int n = GetParam();
-    FakeGameServerSettings gameSettings;
-    for (int i = 0; i < n; ++i)
-        gameSettings.participantTokens.push_back(firstGameToken + static_cast<uint64_t>(i));
-    gameSettings.numPlayers = n;
-    gameSettings.lifetimeMs = 30000;
-    auto gameServer = FakeGameServer::listenOnLoopback(gameSettings);
-    gameServer->startThread();
-
+    const int n = GetParam().players;
+    auto gameServer = startGameServer(n);
     FakeLobbySettings settings = lobbySettings();
     settings.gameServerPort = gameServer->port();
+    settings.gameStartedAtOnce = !GetParam().startLate;
     FakeLobbyServer lobby(settings);
     const PlayerId accountId{0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7, 0xA8};
     const std::vector<uint8_t> secret(16, 0x5C);
@@ -281,15 +332,7 @@ TEST_P(OnlineRoad, PlayersMeetInARoomPlayInLockstepAndAgreeOnTheResult)
         clients.push_back(std::make_unique<Client>(app, lobby.port()));
     writeCredentialsFile(Credentials{accountId, secret}, (clients[0]->dir.path() / "credentials.bin").string());
 
-    GameSettings ledges = registry.lookup("Glintmarch")->makeDefaultSettings();
-    ledges.strings["Map"] = "Wrapped Ledges";
-    ledges.ints["Spawn interval"] = 2;
-    GameConfig config;
-    config.gameName = "Glintmarch";
-    config.type = gameTypeFromSettings(ledges);
-    config.delayFrames = delayFrames;
-    config.minPlayers = static_cast<uint16_t>(n);
-    config.maxPlayers = static_cast<uint16_t>(n);
+    const GameConfig config = ledgesConfig(n);
     const uint32_t endFrame = 150;
 
     std::vector<Outcome> outcomes(static_cast<size_t>(n));
@@ -297,19 +340,18 @@ TEST_P(OnlineRoad, PlayersMeetInARoomPlayInLockstepAndAgreeOnTheResult)
         ScriptedDriver& driver = clients[static_cast<size_t>(k)]->driver;
         Outcome& out = outcomes[static_cast<size_t>(k)];
         const auto slot = static_cast<int16_t>(n - 1 - k);
-        driver.then(always(), {ConnectAction{}});
-        if (k == 0)
-            driver.then(inMode(Lobby), {CreateRoomAction{"Ledges", encodeGameConfig(config)}});
-        else
-            driver.then([](IAppState& a) { return a.mode() == Lobby && firstRoom(a).has_value(); },
-                        [](IAppState& a) { return Actions{JoinRoomAction{*firstRoom(a)}}; });
-        driver.then(inMode(Room), [&out, slot](IAppState& a) {
-            out.ownId = a.lobbyState().player(a.ownPlayerId())->id;
-            return Actions{MoveToSlotAction{slot}, SetReadyAction{true}};
-        });
-        if (k == 0)
-            driver.then([n](IAppState& a) { return a.roomMemberCount() == n && a.isRoomReady(); },
-                        {StartGameAction{}});
+        meetInRoom(driver, k, n, config, slot,
+                   [&out](IAppState& a) { out.ownId = a.lobbyState().player(a.ownPlayerId())->id; });
+        if (k == 0 && GetParam().startLate) {
+            // Until the game server has started the room's game, no client starts its own.
+            auto waited = std::make_shared<int>(0);
+            driver.then(
+                [waited](IAppState& a) { return a.mode() == Room && a.isServerGameRunning() && ++*waited == 30; },
+                [&lobby](IAppState& a) {
+                    lobby.markGameStarted(*firstRoom(a));
+                    return Actions{};
+                });
+        }
         driver.then([](IAppState& a) { return a.mode() == OnlineGame && blockOrderAtOwnMarchling(a).has_value(); },
                     [&out](IAppState& a) {
                         out.teams = a.gameTeams();
@@ -337,7 +379,7 @@ TEST_P(OnlineRoad, PlayersMeetInARoomPlayInLockstepAndAgreeOnTheResult)
     ASSERT_TRUE(decodeGameResult(outcomes[0].blob, result));
     EXPECT_EQ(result.frame, endFrame + delayFrames);
     EXPECT_EQ(outcomes[0].ownId, accountId);
-    const int32_t blockSupply = ledges.ints.at("Block orders");
+    const int32_t blockSupply = ledgesSettings().ints.at("Block orders");
     for (int k = 0; k < n; ++k) {
         SCOPED_TRACE("client " + std::to_string(k));
         const Outcome& out = outcomes[static_cast<size_t>(k)];
@@ -362,7 +404,51 @@ TEST_P(OnlineRoad, PlayersMeetInARoomPlayInLockstepAndAgreeOnTheResult)
     EXPECT_EQ(lobby.countReceived(uploadRecordingType), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(TwoAndFourPlayers, OnlineRoad, ::testing::Values(2, 4));
+INSTANTIATE_TEST_SUITE_P(Rooms, OnlineRoad,
+                         ::testing::Values(RoadCase{2, false}, RoadCase{4, false}, RoadCase{2, true}));
+
+TEST_F(OnlineGameTest, PlayerLeavingBeforeTheEndReportsNoResultAndStaysUntilTheGameIsOver)
+{
+    auto gameServer = startGameServer(2);
+    FakeLobbySettings settings = lobbySettings();
+    settings.gameServerPort = gameServer->port();
+    FakeLobbyServer lobby(settings);
+    lobby.startThread();
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int i = 0; i < 2; ++i)
+        clients.push_back(std::make_unique<Client>(app, lobby.port()));
+
+    const GameConfig config = ledgesConfig(2);
+    const uint32_t endFrame = 150;
+    std::vector<uint8_t> blob;
+    std::optional<GameRecord> record;
+    meetInRoom(clients[0]->driver, 0, 2, config, -1);
+    clients[0]
+        ->driver.then(atGameFrame(endFrame), {EndGameNowAction{}})
+        .then([](IAppState& a) { return a.isGameOver() && !a.isServerGameRunning(); },
+              [&](IAppState& a) {
+                  blob = resultBlob(a);
+                  return Actions{ReturnToLobbyAction{}};
+              })
+        .then([](IAppState& a) { return inLobbyOrRoom()(a) && latestCompletedRecord(a).has_value(); },
+              [&](IAppState& a) {
+                  record = latestCompletedRecord(a);
+                  return Actions{};
+              });
+    meetInRoom(clients[1]->driver, 1, 2, config, -1);
+    clients[1]
+        ->driver.then(atGameFrame(60), {ReturnToLobbyAction{}})
+        // The game goes on until the others are done with it.
+        .then(atGameFrame(100), Actions{})
+        .then(inLobbyOrRoom(), Actions{});
+
+    ASSERT_TRUE(runScripts(clients)) << stepsLeft(clients);
+
+    ASSERT_FALSE(blob.empty());
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->reportedResults, (std::vector<std::vector<uint8_t>>{blob, {}}));
+    EXPECT_EQ(lobby.countReceived(gameEndType), 2u);
+}
 
 TEST_F(OnlineGameTest, SinglePlayerCoopGameUploadsARecordingThatReplaysToTheSameResult)
 {
