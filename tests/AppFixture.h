@@ -40,9 +40,15 @@ private:
     TempDir dir_;
 };
 
-// The application object on SDL's dummy video driver, without vsync, reading a test data folder.
-inline std::shared_ptr<SDL3App> makeHeadlessApp(const TestDataFolder& data, int width = 640, int height = 480)
+// The application object on SDL's dummy video driver, without vsync, reading a data folder
+// (with its trailing separator).
+inline std::shared_ptr<SDL3App> makeHeadlessApp(const std::string& dataFolder, int width = 640, int height = 480)
 {
     SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "dummy");
-    return std::make_shared<SDL3App>("Brassvale test", width, height, true, false, data.folder());
+    return std::make_shared<SDL3App>("Brassvale test", width, height, true, false, dataFolder);
+}
+
+inline std::shared_ptr<SDL3App> makeHeadlessApp(const TestDataFolder& data, int width = 640, int height = 480)
+{
+    return makeHeadlessApp(data.folder(), width, height);
 }

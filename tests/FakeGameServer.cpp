@@ -320,7 +320,8 @@ int FakeGameServer::hellosReceived() const
 int FakeGameServer::participantCount() const
 {
     std::lock_guard lock(mutex_);
-    return static_cast<int>(participants_.size());
+    return static_cast<int>(std::count_if(participants_.begin(), participants_.end(),
+                                          [](const Participant& p) { return p.peer >= 0; }));
 }
 
 void FakeGameServer::pollLocked(uint64_t nowMs)
@@ -332,6 +333,8 @@ void FakeGameServer::pollLocked(uint64_t nowMs)
     buildFrames();
     for (size_t slot = 0; slot < participants_.size(); ++slot) {
         Participant& p = participants_[slot];
+        if (p.peer < 0)
+            continue;
         if (p.firstHelloMs && !p.confirmSent && settings_.confirmDelayMs &&
             nowMs - *p.firstHelloMs >= *settings_.confirmDelayMs)
             sendConfirm(p);
@@ -355,11 +358,24 @@ void FakeGameServer::handleDatagram(int peer, const uint8_t* data, size_t length
 
 void FakeGameServer::handleHello(int peer, const uint8_t* data, size_t length, uint64_t nowMs)
 {
-    if (length != 9 || getU64(data + 1) != settings_.token)
+    if (length != 9)
+        return;
+    const uint64_t token = getU64(data + 1);
+    const std::vector<uint64_t>& tokens = settings_.participantTokens;
+    const auto tokenPosition = std::find(tokens.begin(), tokens.end(), token);
+    if (tokens.empty() ? token != settings_.token : tokenPosition == tokens.end())
         return;
     ++hellos_;
     int slot = slotOfPeer(peer);
-    if (slot < 0) {
+    if (slot < 0 && !tokens.empty()) {
+        const auto wanted = static_cast<size_t>(tokenPosition - tokens.begin());
+        if (participants_.size() < tokens.size())
+            participants_.resize(tokens.size());
+        if (participants_[wanted].peer >= 0)
+            return;
+        participants_[wanted].peer = peer;
+        slot = static_cast<int>(wanted);
+    } else if (slot < 0) {
         if (participants_.size() >= static_cast<size_t>(settings_.numPlayers))
             return;
         participants_.push_back({});

@@ -13,6 +13,10 @@
 
 struct FakeGameServerSettings {
     uint64_t token = 0;
+    // When set, a hello must carry one of these tokens instead, and its sender becomes
+    // the participant at that token's position, as a lobby gives each player a token of
+    // its own; a token already taken by another sender is ignored.
+    std::vector<uint64_t> participantTokens;
     int numPlayers = 2;
     // Unacknowledged frames are sent again this often even when nothing arrives.
     uint64_t resendIntervalMs = 20;

@@ -1,0 +1,603 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "AllGames.h"
+#include "AppDriver.h"
+#include "AppFixture.h"
+#include "CredentialsFile.h"
+#include "FakeGameServer.h"
+#include "FakeLobbyServer.h"
+#include "GameConfig.h"
+#include "GameResult.h"
+#include "HighScoreStore.h"
+#include "IAppState.h"
+#include "IGame.h"
+#include "IUI.h"
+#include "LobbyState.h"
+#include "LoginHash.h"
+#include "MainLoopContext.h"
+#include "NativeTransportLayer.h"
+#include "TempDir.h"
+#include "glintmarch/RunningGlintmarch.h"
+
+namespace {
+
+using Actions = std::vector<UIAction>;
+using Condition = std::function<bool(IAppState&)>;
+
+constexpr uint8_t authRequestType = 2;
+constexpr uint8_t gameEndType = 11;
+constexpr uint8_t uploadRecordingType = 20;
+constexpr uint8_t delayFrames = 15;
+constexpr uint8_t blockActivity = 3;
+constexpr uint64_t firstGameToken = 0x1000;
+
+class SilentUI : public IUI {
+public:
+    void draw(IAppState&, SDL_Texture*, std::vector<UIAction>&) override {}
+};
+
+// Plays a player's part: each step waits for its condition, then gives that frame's
+// actions; one step per frame at most.
+class ScriptedDriver : public AppDriver {
+public:
+    ScriptedDriver& then(Condition ready, std::function<Actions(IAppState&)> act)
+    {
+        steps_.push_back({std::move(ready), std::move(act)});
+        return *this;
+    }
+    ScriptedDriver& then(Condition ready, Actions actions)
+    {
+        return then(std::move(ready), [actions](IAppState&) { return actions; });
+    }
+
+    void observe(IAppState&) override {}
+    void chooseActions(IAppState& app, std::vector<UIAction>& actions) override
+    {
+        if (steps_.empty() || !steps_.front().ready(app))
+            return;
+        actions = steps_.front().act(app);
+        steps_.pop_front();
+    }
+    bool done() const { return steps_.empty(); }
+    size_t stepsLeft() const { return steps_.size(); }
+
+private:
+    struct Step {
+        Condition ready;
+        std::function<Actions(IAppState&)> act;
+    };
+    std::deque<Step> steps_;
+};
+
+// One client of its own: data directory, transport, script and main loop.
+struct Client {
+    Client(const std::shared_ptr<SDL3App>& app, uint16_t lobbyPort) : transport("127.0.0.1", lobbyPort)
+    {
+        context = MainLoopContext::create(app, nullptr, std::make_unique<SilentUI>(), "127.0.0.1", lobbyPort,
+                                          &transport, dir.string(), "", &driver, true);
+    }
+
+    TempDir dir;
+    NativeTransportLayer transport;
+    ScriptedDriver driver;
+    std::unique_ptr<MainLoopContext> context;
+};
+
+// Frames of every client in turn until every script is done or the time is up.
+bool runScripts(const std::vector<std::unique_ptr<Client>>& clients,
+                std::chrono::seconds limit = std::chrono::seconds(20))
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    auto allDone = [&] {
+        return std::all_of(clients.begin(), clients.end(), [](const auto& c) { return c->driver.done(); });
+    };
+    while (!allDone() && std::chrono::steady_clock::now() < deadline)
+        for (const auto& client : clients)
+            client->context->runOneFrame();
+    return allDone();
+}
+
+Condition always()
+{
+    return [](IAppState&) { return true; };
+}
+
+Condition inMode(AppMode mode)
+{
+    return [mode](IAppState& app) { return app.mode() == mode; };
+}
+
+Condition inLobbyOrRoom()
+{
+    return [](IAppState& app) { return app.mode() == Lobby || app.mode() == Room; };
+}
+
+Condition atGameFrame(uint32_t frame)
+{
+    return [frame](IAppState& app) { return app.mode() == OnlineGame && app.currentFrame() == frame; };
+}
+
+// A block order right at one of the local player's marchlings, once it would apply.
+std::optional<std::string> blockOrderAtOwnMarchling(IAppState& app)
+{
+    if (!app.isInGame())
+        return std::nullopt;
+    auto* game = dynamic_cast<RunningGlintmarch*>(app.runningGame());
+    if (!game)
+        return std::nullopt;
+    const auto& marchlings = game->players()[app.localPlayerIndex()].marchlings();
+    if (marchlings.empty())
+        return std::nullopt;
+    std::string order = std::to_string(marchlings.front().x) + "," + std::to_string(marchlings.front().y) + " block";
+    if (!app.evaluateCondition("order_applies " + order))
+        return std::nullopt;
+    return order;
+}
+
+std::vector<uint8_t> resultBlob(IAppState& app)
+{
+    GameResult result;
+    app.runningGame()->result(result);
+    return encodeGameResult(result);
+}
+
+// The block orders every player has left in the local game.
+std::vector<int32_t> blockOrdersLeft(IAppState& app)
+{
+    std::vector<int32_t> left;
+    for (const auto& player : dynamic_cast<RunningGlintmarch&>(*app.runningGame()).players())
+        left.push_back(player.orderCounts()[blockActivity]);
+    return left;
+}
+
+std::optional<GameRecord> latestCompletedRecord(IAppState& app)
+{
+    const std::vector<int> ids = app.serverGameRecordIds();
+    if (ids.empty() || !app.serverGameRecord(ids.back()).completed)
+        return std::nullopt;
+    return app.serverGameRecord(ids.back());
+}
+
+std::optional<uint16_t> firstRoom(IAppState& app)
+{
+    if (!app.isLoggedIn())
+        return std::nullopt;
+    for (size_t i = 0; i < app.lobbyState().rooms.size(); ++i)
+        if (app.hasRoom(static_cast<int>(i)))
+            return static_cast<uint16_t>(i);
+    return std::nullopt;
+}
+
+// A loopback port that is bound but not listening, so connecting to it is refused.
+class RefusingPort {
+public:
+    RefusingPort()
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            throw std::runtime_error("cannot reserve a loopback port");
+        port_ = ntohs(address.sin_port);
+    }
+    ~RefusingPort() { ::close(fd_); }
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+    uint16_t port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    uint16_t port_ = 0;
+};
+
+// The error that ends the client's frames, or "" when none came in time.
+std::string errorOfFrames(Client& client, std::chrono::seconds limit = std::chrono::seconds(5))
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    try {
+        while (std::chrono::steady_clock::now() < deadline)
+            client.context->runOneFrame();
+    } catch (const std::runtime_error& e) {
+        return e.what();
+    }
+    return "";
+}
+
+std::string stepsLeft(const std::vector<std::unique_ptr<Client>>& clients)
+{
+    std::string text = "steps left per client:";
+    for (const auto& client : clients)
+        text += " " + std::to_string(client->driver.stepsLeft());
+    return text;
+}
+
+FakeLobbySettings lobbySettings()
+{
+    FakeLobbySettings settings;
+    settings.loginSalt = loginSalt();
+    settings.firstToken = firstGameToken;
+    settings.lifetime = std::chrono::seconds(30);
+    return settings;
+}
+
+// A game server for n players that seats each by the token the lobby gave it.
+std::unique_ptr<FakeGameServer> startGameServer(int n)
+{
+    FakeGameServerSettings settings;
+    for (int i = 0; i < n; ++i)
+        settings.participantTokens.push_back(firstGameToken + static_cast<uint64_t>(i));
+    settings.numPlayers = n;
+    settings.lifetimeMs = 30000;
+    auto server = FakeGameServer::listenOnLoopback(settings);
+    server->startThread();
+    return server;
+}
+
+// Client k of n logs in and meets the others in one room, where it takes the slot and
+// declares itself ready; client 0 creates the room and starts the game.
+void meetInRoom(ScriptedDriver& driver, int k, int n, const GameConfig& config, int16_t slot,
+                std::function<void(IAppState&)> onEnteringRoom = [](IAppState&) {})
+{
+    driver.then(always(), {ConnectAction{}});
+    if (k == 0)
+        driver.then(inMode(Lobby), {CreateRoomAction{"Ledges", encodeGameConfig(config)}});
+    else
+        driver.then([](IAppState& a) { return a.mode() == Lobby && firstRoom(a).has_value(); },
+                    [](IAppState& a) { return Actions{JoinRoomAction{*firstRoom(a)}}; });
+    driver.then(inMode(Room), [onEnteringRoom, slot](IAppState& a) {
+        onEnteringRoom(a);
+        return Actions{MoveToSlotAction{slot}, SetReadyAction{true}};
+    });
+    if (k == 0)
+        driver.then([n](IAppState& a) { return a.roomMemberCount() == n && a.isRoomReady(); }, {StartGameAction{}});
+}
+
+class OnlineGameTest : public ::testing::Test {
+protected:
+    // A friendly game for n players on "Wrapped Ledges", with marchlings coming quickly.
+    GameSettings ledgesSettings() const
+    {
+        GameSettings settings = registry.lookup("Glintmarch")->makeDefaultSettings();
+        settings.strings["Map"] = "Wrapped Ledges";
+        settings.ints["Spawn interval"] = 2;
+        return settings;
+    }
+    GameConfig ledgesConfig(int n) const
+    {
+        GameConfig config;
+        config.gameName = "Glintmarch";
+        config.type = gameTypeFromSettings(ledgesSettings());
+        config.delayFrames = delayFrames;
+        config.minPlayers = static_cast<uint16_t>(n);
+        config.maxPlayers = static_cast<uint16_t>(n);
+        return config;
+    }
+
+    std::shared_ptr<SDL3App> app = makeHeadlessApp(std::string(BRASSVALE_SOURCE_DIR "/data/"));
+    GameRegistry registry = makeGameRegistry();
+};
+
+// What a client saw on its way through one online game.
+struct Outcome {
+    PlayerId ownId;
+    std::vector<uint16_t> teams;
+    uint16_t localIndex = 0;
+    std::vector<uint8_t> blob;
+    std::vector<int32_t> blocksLeft;
+    std::optional<GameRecord> record;
+};
+
+struct RoadCase {
+    int players;
+    // The game server reports the game started only after the clients have waited.
+    bool startLate;
+};
+
+class OnlineRoad : public OnlineGameTest, public ::testing::WithParamInterface<RoadCase> {};
+
+TEST_P(OnlineRoad, PlayersMeetInARoomPlayInLockstepAndAgreeOnTheResult)
+{
+    const int n = GetParam().players;
+    auto gameServer = startGameServer(n);
+    FakeLobbySettings settings = lobbySettings();
+    settings.gameServerPort = gameServer->port();
+    settings.gameStartedAtOnce = !GetParam().startLate;
+    FakeLobbyServer lobby(settings);
+    const PlayerId accountId{0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7, 0xA8};
+    const std::vector<uint8_t> secret(16, 0x5C);
+    lobby.addAccount(accountId, secret, "Ada");
+    lobby.startThread();
+
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int i = 0; i < n; ++i)
+        clients.push_back(std::make_unique<Client>(app, lobby.port()));
+    writeCredentialsFile(Credentials{accountId, secret}, (clients[0]->dir.path() / "credentials.bin").string());
+
+    const GameConfig config = ledgesConfig(n);
+    const uint32_t endFrame = 150;
+
+    std::vector<Outcome> outcomes(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        ScriptedDriver& driver = clients[static_cast<size_t>(k)]->driver;
+        Outcome& out = outcomes[static_cast<size_t>(k)];
+        const auto slot = static_cast<int16_t>(n - 1 - k);
+        meetInRoom(driver, k, n, config, slot,
+                   [&out](IAppState& a) { out.ownId = a.lobbyState().player(a.ownPlayerId())->id; });
+        if (k == 0 && GetParam().startLate) {
+            // Until the game server has started the room's game, no client starts its own.
+            auto waited = std::make_shared<int>(0);
+            driver.then(
+                [waited](IAppState& a) { return a.mode() == Room && a.isServerGameRunning() && ++*waited == 30; },
+                [&lobby](IAppState& a) {
+                    lobby.markGameStarted(*firstRoom(a));
+                    return Actions{};
+                });
+        }
+        driver.then([](IAppState& a) { return a.mode() == OnlineGame && blockOrderAtOwnMarchling(a).has_value(); },
+                    [&out](IAppState& a) {
+                        out.teams = a.gameTeams();
+                        out.localIndex = a.localPlayerIndex();
+                        return Actions{InjectOrderAction{*blockOrderAtOwnMarchling(a)}};
+                    });
+        driver.then(atGameFrame(endFrame), {EndGameNowAction{}});
+        // Once every result is in, the lobby's state clears the running game.
+        driver.then([](IAppState& a) { return a.isGameOver() && !a.isServerGameRunning(); },
+                    [&out](IAppState& a) {
+                        out.blob = resultBlob(a);
+                        out.blocksLeft = blockOrdersLeft(a);
+                        return Actions{ReturnToLobbyAction{}};
+                    });
+        driver.then([](IAppState& a) { return inLobbyOrRoom()(a) && latestCompletedRecord(a).has_value(); },
+                    [&out](IAppState& a) {
+                        out.record = latestCompletedRecord(a);
+                        return Actions{};
+                    });
+    }
+
+    ASSERT_TRUE(runScripts(clients)) << stepsLeft(clients);
+
+    GameResult result;
+    ASSERT_TRUE(decodeGameResult(outcomes[0].blob, result));
+    EXPECT_EQ(result.frame, endFrame + delayFrames);
+    EXPECT_EQ(outcomes[0].ownId, accountId);
+    const int32_t blockSupply = ledgesSettings().ints.at("Block orders");
+    for (int k = 0; k < n; ++k) {
+        SCOPED_TRACE("client " + std::to_string(k));
+        const Outcome& out = outcomes[static_cast<size_t>(k)];
+        const Client& client = *clients[static_cast<size_t>(k)];
+        EXPECT_EQ(out.blob, outcomes[0].blob);
+        EXPECT_EQ(out.teams, outcomes[0].teams);
+        ASSERT_LT(out.localIndex, out.teams.size());
+        EXPECT_EQ(out.teams[out.localIndex], n - 1 - k);
+        // Every player's order reached every client through the game server.
+        EXPECT_EQ(out.blocksLeft, std::vector<int32_t>(static_cast<size_t>(n), blockSupply - 1));
+        ASSERT_TRUE(out.record);
+        EXPECT_EQ(out.record->reportedResults, std::vector<std::vector<uint8_t>>(static_cast<size_t>(n), out.blob));
+        EXPECT_EQ(out.record->gameConfig, encodeGameConfig(config));
+        EXPECT_EQ(std::count(out.record->names.begin(), out.record->names.end(), "Ada"), 1);
+        if (k > 0) {
+            EXPECT_EQ(readCredentialsFile((client.dir.path() / "credentials.bin").string()).id, out.ownId);
+        }
+        const AppMode mode = client.context->view().mode();
+        EXPECT_TRUE(mode == Lobby || mode == Room) << mode;
+    }
+    EXPECT_EQ(lobby.countReceived(gameEndType), static_cast<size_t>(n));
+    EXPECT_EQ(lobby.countReceived(uploadRecordingType), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rooms, OnlineRoad,
+                         ::testing::Values(RoadCase{2, false}, RoadCase{4, false}, RoadCase{2, true}));
+
+TEST_F(OnlineGameTest, PlayerLeavingBeforeTheEndReportsNoResultAndStaysUntilTheGameIsOver)
+{
+    auto gameServer = startGameServer(2);
+    FakeLobbySettings settings = lobbySettings();
+    settings.gameServerPort = gameServer->port();
+    FakeLobbyServer lobby(settings);
+    lobby.startThread();
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int i = 0; i < 2; ++i)
+        clients.push_back(std::make_unique<Client>(app, lobby.port()));
+
+    const GameConfig config = ledgesConfig(2);
+    const uint32_t endFrame = 150;
+    std::vector<uint8_t> blob;
+    std::optional<GameRecord> record;
+    meetInRoom(clients[0]->driver, 0, 2, config, -1);
+    clients[0]
+        ->driver.then(atGameFrame(endFrame), {EndGameNowAction{}})
+        .then([](IAppState& a) { return a.isGameOver() && !a.isServerGameRunning(); },
+              [&](IAppState& a) {
+                  blob = resultBlob(a);
+                  return Actions{ReturnToLobbyAction{}};
+              })
+        .then([](IAppState& a) { return inLobbyOrRoom()(a) && latestCompletedRecord(a).has_value(); },
+              [&](IAppState& a) {
+                  record = latestCompletedRecord(a);
+                  return Actions{};
+              });
+    meetInRoom(clients[1]->driver, 1, 2, config, -1);
+    clients[1]
+        ->driver.then(atGameFrame(60), {ReturnToLobbyAction{}})
+        // The game goes on until the others are done with it.
+        .then(atGameFrame(100), Actions{})
+        .then(inLobbyOrRoom(), Actions{});
+
+    ASSERT_TRUE(runScripts(clients)) << stepsLeft(clients);
+
+    ASSERT_FALSE(blob.empty());
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->reportedResults, (std::vector<std::vector<uint8_t>>{blob, {}}));
+    EXPECT_EQ(lobby.countReceived(gameEndType), 2u);
+}
+
+TEST_F(OnlineGameTest, SinglePlayerCoopGameUploadsARecordingThatReplaysToTheSameResult)
+{
+    FakeLobbyServer lobby(lobbySettings());
+    lobby.startThread();
+    std::vector<std::unique_ptr<Client>> clients;
+    clients.push_back(std::make_unique<Client>(app, lobby.port()));
+
+    GameConfig config;
+    config.gameName = "Glintmarch";
+    config.type = GameType(std::in_place_index<coopChallengeType>, 0);
+    config.delayFrames = delayFrames;
+    const uint32_t endFrame = 240;
+
+    std::vector<uint8_t> onlineBlob;
+    std::vector<uint8_t> replayBlob;
+    uint16_t recordId = 0;
+    std::vector<HighScoreEntry> challengeScores;
+    clients[0]
+        ->driver.then(always(), {ConnectAction{}})
+        .then(inMode(Lobby), {CreateRoomAction{"Alone", encodeGameConfig(config)}})
+        .then(inMode(Room), {SetReadyAction{true}})
+        .then([](IAppState& a) { return a.isRoomReady(); }, {StartGameAction{}})
+        .then([](IAppState& a) { return a.mode() == OnlineGame && blockOrderAtOwnMarchling(a).has_value(); },
+              [](IAppState& a) { return Actions{InjectOrderAction{*blockOrderAtOwnMarchling(a)}}; })
+        .then(atGameFrame(endFrame), {EndGameNowAction{}})
+        .then([](IAppState& a) { return a.isGameOver() && !a.isServerGameRunning(); },
+              [&](IAppState& a) {
+                  onlineBlob = resultBlob(a);
+                  return Actions{ReturnToLobbyAction{}};
+              })
+        .then([](IAppState& a) { return inLobbyOrRoom()(a) && latestCompletedRecord(a).has_value(); },
+              [&](IAppState& a) {
+                  recordId = static_cast<uint16_t>(a.serverGameRecordIds().back());
+                  challengeScores = a.glintmarchHighScores().lists().at(0);
+                  return Actions{RequestRecordingAction{recordId}};
+              })
+        .then([&](IAppState& a) { return a.recordingStatus(recordId).first; }, {DisconnectAction{}})
+        .then(inMode(Offline), {RefreshRecordingsAction{}})
+        .then([](IAppState& a) { return a.recordings().size() == 1; }, {ReplayRecordingAction{0}})
+        .then([](IAppState& a) { return a.isReplay() && a.isGameOver(); },
+              [&](IAppState& a) {
+                  replayBlob = resultBlob(a);
+                  return Actions{ReturnToLobbyAction{}};
+              })
+        .then(inMode(Offline), Actions{});
+
+    ASSERT_TRUE(runScripts(clients)) << stepsLeft(clients);
+
+    std::vector<uint8_t> sent;
+    for (const FakeLobbyServer::Received& message : lobby.received())
+        if (message.type == uploadRecordingType || message.type == gameEndType)
+            sent.push_back(message.type);
+    EXPECT_EQ(sent, (std::vector<uint8_t>{uploadRecordingType, gameEndType}));
+
+    GameResult result;
+    ASSERT_TRUE(decodeGameResult(onlineBlob, result));
+    EXPECT_EQ(result.frame, endFrame + delayFrames);
+    EXPECT_EQ(replayBlob, onlineBlob);
+    // The completed game counts in its challenge's high scores.
+    EXPECT_EQ(challengeScores, (std::vector<HighScoreEntry>{{result.teamScores.at(0), recordId}}));
+
+    const std::vector<std::vector<uint8_t>> uploads = lobby.uploads();
+    ASSERT_EQ(uploads.size(), 1u);
+    const std::string saved = clients[0]->dir.read("recordings/recording" + std::to_string(recordId) + ".bin");
+    EXPECT_EQ(std::vector<uint8_t>(saved.begin(), saved.end()), uploads[0]);
+    const std::vector<GameRecord> records = lobby.records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].reportedResults, std::vector<std::vector<uint8_t>>{onlineBlob});
+}
+
+TEST_F(OnlineGameTest, GuestCredentialsFromTheFirstLoginLogInTheNextConnect)
+{
+    FakeLobbySettings settings = lobbySettings();
+    settings.nonce = {9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 1, 2, 3, 4, 5, 6};
+    FakeLobbyServer lobby(settings);
+    lobby.startThread();
+    std::vector<std::unique_ptr<Client>> clients;
+    clients.push_back(std::make_unique<Client>(app, lobby.port()));
+
+    std::vector<PlayerId> loggedInAs;
+    auto rememberLogin = [&](IAppState& a) {
+        loggedInAs.push_back(a.lobbyState().player(a.ownPlayerId())->id);
+        return Actions{DisconnectAction{}};
+    };
+    auto loggedInWithName = [](IAppState& a) {
+        return a.isLoggedIn() && a.lobbyState().player(a.ownPlayerId()) &&
+               !a.knownPlayers().name(a.lobbyState().player(a.ownPlayerId())->id).empty();
+    };
+    clients[0]
+        ->driver.then(always(), {ConnectAction{}})
+        .then(loggedInWithName, rememberLogin)
+        .then(inMode(Offline), {ConnectAction{}})
+        .then(loggedInWithName, rememberLogin)
+        .then(inMode(Offline), Actions{});
+
+    testing::internal::CaptureStdout();
+    const bool done = runScripts(clients);
+    const std::string output = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(done) << stepsLeft(clients);
+
+    ASSERT_EQ(loggedInAs.size(), 2u);
+    EXPECT_EQ(loggedInAs[1], loggedInAs[0]);
+    const Credentials stored = readCredentialsFile((clients[0]->dir.path() / "credentials.bin").string());
+    EXPECT_EQ(stored.id, loggedInAs[0]);
+    ASSERT_EQ(lobby.guestSecret(stored.id), stored.secret);
+
+    std::vector<std::vector<uint8_t>> authRequests;
+    for (const FakeLobbyServer::Received& message : lobby.received())
+        if (message.type == authRequestType)
+            authRequests.push_back(message.body);
+    ASSERT_EQ(authRequests.size(), 2u);
+    EXPECT_EQ(authRequests[0], std::vector<uint8_t>(8, 0));
+    std::vector<uint8_t> expected{8, 0, 0, 0, 0, 0, 0, 0};
+    expected.insert(expected.end(), stored.id.begin(), stored.id.end());
+    const uint64_t hash = saltedLoginHash(settings.nonce, stored.secret);
+    for (int i = 0; i < 8; ++i)
+        expected.push_back(static_cast<uint8_t>(hash >> (8 * i)));
+    EXPECT_EQ(authRequests[1], expected);
+
+    size_t shutdowns = 0;
+    for (size_t at = output.find("Client shutdown complete\n"); at != std::string::npos;
+         at = output.find("Client shutdown complete\n", at + 1))
+        ++shutdowns;
+    EXPECT_EQ(shutdowns, 2u);
+}
+
+TEST_F(OnlineGameTest, NoServerListeningEndsTheFrameWithAConnectError)
+{
+    RefusingPort refusing;
+    Client client(app, refusing.port());
+    client.driver.then(always(), {ConnectAction{}});
+    const std::string error = errorOfFrames(client);
+    const std::string expected = "Failed to connect to server";
+    EXPECT_TRUE(error == expected || error.rfind(expected + " (", 0) == 0) << error;
+}
+
+TEST_F(OnlineGameTest, ServerClosingDuringTheHandshakeEndsTheFrameWithALostConnection)
+{
+    for (HandshakeFault fault : {HandshakeFault::CloseAfterVersion, HandshakeFault::CloseInsideConnectionResponse}) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        FakeLobbySettings settings = lobbySettings();
+        settings.fault = fault;
+        FakeLobbyServer lobby(settings);
+        lobby.startThread();
+        Client client(app, lobby.port());
+        client.driver.then(always(), {ConnectAction{}});
+        EXPECT_EQ(errorOfFrames(client), "Lost connection before completion of version exchange and authorisation");
+    }
+}
+
+} // namespace
