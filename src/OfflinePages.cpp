@@ -5,6 +5,7 @@
 
 #include <SDL3/SDL_render.h>
 
+#include "CredentialsSetupPage.h"
 #include "Fonts.h"
 #include "GameConfig.h"
 #include "GameRecord.h"
@@ -211,6 +212,8 @@ void drawOfflinePages(const Fonts& fonts, OfflinePages& pages, SDL_Texture* bann
         next = drawTutorialList(context);
     else if (auto* replay = std::get_if<RecordingReplayPage>(&page))
         next = drawRecordingReplay(context, replay->selectedRecording);
+    else if (std::holds_alternative<CredentialsSetupPage>(page))
+        next = drawCredentialsSetup(fonts, app, pages.credentialsText(), actions);
     if (next && next->index() != page.index())
         page = *next;
 }

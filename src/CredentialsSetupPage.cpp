@@ -1,0 +1,124 @@
+#include "CredentialsSetupPage.h"
+
+#include <cstring>
+#include <exception>
+#include <utility>
+
+#include <SDL3/SDL_clipboard.h>
+#include <SDL3/SDL_stdinc.h>
+
+#include "CredentialsText.h"
+#include "IAppState.h"
+#include "ImGuiHelpers.h"
+
+namespace {
+
+const ImVec4 green(0.3f, 0.8f, 0.3f, 1.0f);
+const ImVec4 orange(1.0f, 0.6f, 0.2f, 1.0f);
+const ImVec4 grey(0.7f, 0.7f, 0.7f, 1.0f);
+const ImVec4 red(1.0f, 0.2f, 0.2f, 1.0f);
+
+constexpr float credentialsInputWidth = 300.0f;
+
+// The same centring as the helpers' buttons and texts, for an item of fixed width.
+void centreNextItem(float itemWidth)
+{
+    float x = (ImGui::GetWindowWidth() - itemWidth) * 0.5f;
+    float cursorX = ImGui::GetCursorPosX();
+    if (x > cursorX) {
+        ImGui::Dummy(ImVec2(x - cursorX, 0.0f));
+        ImGui::SameLine(0.0f, 0.0f);
+    }
+}
+
+void pasteFromClipboard(std::array<char, 100>& credentialsText)
+{
+    char* clipboard = SDL_GetClipboardText();
+    if (clipboard && clipboard[0] != '\0') {
+        std::strncpy(credentialsText.data(), clipboard, credentialsText.size() - 1);
+        credentialsText.back() = '\0';
+    }
+    SDL_free(clipboard);
+}
+
+std::optional<Credentials> parsedCredentials(const char* text)
+{
+    try {
+        return parseCredentialText(text);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+void drawCredentialsEntry(std::array<char, 100>& credentialsText, std::vector<UIAction>& actions,
+                          ShowOpenFileDialogFunction showDialog)
+{
+    centredTextColored("No credentials found for server connection", orange);
+    centredTextColored("You can find information about obtaining and setting up credentials on the following "
+                       "page, on the game website:",
+                       grey);
+    drawWebLink(WebLink::CredentialsSetup);
+    centredSeparator(0.5f);
+    centredTextColored("If you have a credentials string, paste it here:", grey);
+
+    centreNextItem(credentialsInputWidth);
+    ImGui::SetNextItemWidth(credentialsInputWidth);
+    // The text holds the account's secret, so it is masked like a password.
+    bool entered = ImGui::InputText("##Credentials", credentialsText.data(), credentialsText.size(),
+                                    ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_Password);
+    {
+        DisabledWithTooltip disabled(!SDL_HasClipboardText(), nullptr);
+        if (centredButton("Paste from clipboard", ImVec2(0, 0)))
+            pasteFromClipboard(credentialsText);
+    }
+
+    std::optional<Credentials> credentials;
+    if (credentialsText[0] != '\0') {
+        credentials = parsedCredentials(credentialsText.data());
+        if (credentials)
+            centredTextColored("This is a valid credentials string", green);
+        else
+            centredTextColored("Not a valid credentials string", red);
+    }
+    {
+        DisabledWithTooltip disabled(!credentials, "Please enter a valid credentials string");
+        bool clicked = centredButton("Set credentials", ImVec2(0, 0));
+        if (credentials && (clicked || entered)) {
+            actions.push_back(SetCredentialsAction{*credentials});
+            credentialsText.fill('\0');
+        }
+    }
+
+    centredSeparator(0.5f);
+    centredTextColored("If you have a credentials.bin file, use the following button to open a file browser to "
+                       "load these credentials:",
+                       grey);
+    if (centredButton("Find credentials file", ImVec2(0, 0)))
+        openCredentialsFileDialog(showDialog);
+    if (pollCredentialsFileDialog() == credentialsDialogLoaded) {
+        if (std::optional<Credentials> loaded = takeCredentialsFileDialogResult())
+            actions.push_back(SetCredentialsAction{std::move(*loaded)});
+    }
+}
+
+}
+
+std::optional<OfflinePage> drawCredentialsSetup(const Fonts& fonts, IAppState& app,
+                                                std::array<char, 100>& credentialsText,
+                                                std::vector<UIAction>& actions, ShowOpenFileDialogFunction showDialog)
+{
+    WindowEndGuard page = beginPage(fonts, "Credentials Setup");
+    if (!page.isOpen())
+        return std::nullopt;
+    if (app.credentialsFileExists()) {
+        centredTextColored("Credentials found", green);
+        if (centredButton("Clear credentials", ImVec2(0, 0)))
+            actions.push_back(ClearCredentialsAction{});
+    } else {
+        drawCredentialsEntry(credentialsText, actions, showDialog);
+    }
+    centredSeparator(0.5f);
+    if (centredButton("Back to main menu", ImVec2(0, 0)))
+        return MainMenuPage{};
+    return std::nullopt;
+}
