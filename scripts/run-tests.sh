@@ -20,3 +20,5 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 run_suite "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DBRASSVALE_SANITIZE=ON -DBRASSVALE_BENCHMARKS=OFF
+echo "== fuzz targets, a short bounded run each"
+bash "$root/scripts/run-fuzz.sh"

@@ -17,13 +17,13 @@ const std::vector<bool> offlineDisconnected{false};
 
 OnlineSession& AppStateInterface::requireLoggedIn()
 {
-    assertCondition("isLoggedIn()", isLoggedIn());
+    BV_ASSERT_TEXT("isLoggedIn()", isLoggedIn());
     return *state_->lobbySession->online;
 }
 
 OfflineRun& AppStateInterface::requireOfflineRun()
 {
-    assertCondition("state_->offlineRun", state_->offlineRun != nullptr);
+    BV_ASSERT_TEXT("state_->offlineRun", state_->offlineRun != nullptr);
     return *state_->offlineRun;
 }
 
@@ -317,7 +317,7 @@ const GameRecord& AppStateInterface::serverGameRecord(int id)
 {
     const LobbyClient& lobby = *requireLoggedIn().lobbyClient;
     int64_t position = int64_t{id} - lobby.firstResultIndex();
-    assertCondition("serverGameRecord id", position >= 0 && position < static_cast<int64_t>(lobby.records().size()));
+    BV_ASSERT_TEXT("serverGameRecord id", position >= 0 && position < static_cast<int64_t>(lobby.records().size()));
     return lobby.records()[static_cast<size_t>(position)];
 }
 

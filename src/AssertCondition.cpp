@@ -2,15 +2,15 @@
 
 #include <cstdio>
 
-void assertCondition(const char* expression, bool ok, const std::source_location& where)
+void assertCondition(const char* expression, bool ok, const char* file, unsigned line, const char* function)
 {
     if (ok)
         return;
     std::fprintf(stderr, "\n========== ASSERTION FAILED ==========\n");
     std::fprintf(stderr, "Expression: %s\n", expression);
-    std::fprintf(stderr, "File:       %s\n", where.file_name());
-    std::fprintf(stderr, "Line:       %u\n", static_cast<unsigned>(where.line()));
-    std::fprintf(stderr, "Function:   %s\n", where.function_name());
+    std::fprintf(stderr, "File:       %s\n", file);
+    std::fprintf(stderr, "Line:       %u\n", line);
+    std::fprintf(stderr, "Function:   %s\n", function);
     std::fprintf(stderr, "=======================================\n\n");
     std::fflush(stderr);
     // A trap rather than abort(): no handlers or destructors run, and a debugger stops here.

@@ -91,7 +91,8 @@ bool centredLinkButton(const std::string& label, ImVec2 size)
     return clicked;
 }
 
-void centredTextColored(const char* format, const ImVec4& colour, ...)
+// The colour is taken by value: va_start after a reference parameter is undefined.
+void centredTextColored(const char* format, ImVec4 colour, ...)
 {
     va_list args;
     va_start(args, colour);

@@ -13,7 +13,7 @@ class Fonts;
 // The common look of every screen: widgets centred against the current window's full width.
 bool centredButton(const std::string& label, ImVec2 size);
 bool centredLinkButton(const std::string& label, ImVec2 size);
-void centredTextColored(const char* format, const ImVec4& colour, ...) __attribute__((format(printf, 1, 3)));
+void centredTextColored(const char* format, ImVec4 colour, ...) __attribute__((format(printf, 1, 3)));
 // Draws the text as it is: texts may come from players or servers, so they are never
 // read as a format.
 void centredTextColored(const std::string& text, const ImVec4& colour);

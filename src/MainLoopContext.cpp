@@ -285,7 +285,7 @@ void MainLoopContext::reportOnlineGameOver(OnlineSession& online)
         if (online.localIndex < record.reportedResults.size())
             record.reportedResults[online.localIndex] = encodeGameResult(result);
         auto* local = dynamic_cast<LocalOnlyOrderSource*>(online.orderSource.get());
-        assertCondition("local order source", local != nullptr);
+        BV_ASSERT_TEXT("local order source", local != nullptr);
         lobby.uploadRecording(Recording(local->takeRecordedFrames(), std::move(record)).serialize());
     }
     lobby.reportGameEnd(result);
@@ -503,7 +503,7 @@ void MainLoopContext::reloadRecordings()
 void MainLoopContext::carryOutRequests(FrameRequests& requests)
 {
     if (requests.startRequest) {
-        assertCondition("is_offline", !state_.lobbySession && !state_.offlineRun);
+        BV_ASSERT_TEXT("is_offline", !state_.lobbySession && !state_.offlineRun);
         if (const auto* connect = std::get_if<ConnectRequest>(&*requests.startRequest)) {
             connectToServer(connect->credentials);
         } else if (const auto* replay = std::get_if<ReplayRequest>(&*requests.startRequest)) {

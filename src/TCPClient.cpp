@@ -16,7 +16,7 @@ constexpr size_t minimumFreeSpace = 4096;
 } // namespace
 
 TCPClient::TCPClient(const std::string& host, uint16_t port, std::chrono::milliseconds sendStallLimit)
-    : buffer_(initialBufferSize, 0), sendStallLimit_(sendStallLimit)
+    : sendStallLimit_(sendStallLimit)
 {
     SocketPlatform::startUp();
 
@@ -43,7 +43,6 @@ TCPClient::TCPClient(const std::string& host, uint16_t port, std::chrono::millis
     } else {
         failConnect(error);
     }
-    buffered_ = 0;
 }
 
 TCPClient::~TCPClient()
@@ -55,7 +54,7 @@ void TCPClient::close()
 {
     SocketBase::close();
     state_ = disconnected;
-    buffered_ = 0;
+    frames_.clear();
 }
 
 void TCPClient::failConnect(int error)
@@ -152,32 +151,32 @@ void TCPClient::receive(std::function<void(const uint8_t*, size_t)> onMessage, b
 {
     if (state_ != connected || !onMessage)
         return;
-    readAvailable();
-    if (state_ != connected)
+    if (!streamEnded_)
+        readAvailable();
+    if (!frames_.deliver(onMessage, onlyOne)) {
+        std::cerr << "Error receiving data: message length " << frames_.frontLength() << " exceeds "
+                  << LobbyFrameBuffer::maxMessageLength << '\n';
+        close();
         return;
-    deliver(onMessage, onlyOne);
+    }
+    // Messages that arrived before the end are handed out first, so a server's last
+    // words are not lost.
+    if (state_ == connected && streamEnded_ && !frames_.hasCompleteMessage())
+        close();
 }
 
 void TCPClient::readAvailable()
 {
-    for (;;) {
-        size_t needed = static_cast<size_t>(buffered_) + minimumFreeSpace;
-        if (buffer_.size() < needed) {
-            size_t size = buffer_.size();
-            while (size < needed)
-                size *= 2;
-            buffer_.resize(size, 0);
-        }
-
-        size_t freeSpace = buffer_.size() - static_cast<size_t>(buffered_);
-        ssize_t received = SocketPlatform::receiveBytes(handle_, buffer_.data() + buffered_, freeSpace);
+    while (!frames_.holdsLargestFrame()) {
+        std::span<uint8_t> space = frames_.freeSpace();
+        ssize_t received = SocketPlatform::receiveBytes(handle_, space.data(), space.size());
         if (received > 0) {
-            buffered_ += static_cast<uint64_t>(received);
+            frames_.commit(static_cast<size_t>(received));
             continue;
         }
         if (received == 0) {
             std::cerr << "Connection closed by server\n";
-            close();
+            streamEnded_ = true;
             return;
         }
         int error = SocketPlatform::lastError();
@@ -185,7 +184,7 @@ void TCPClient::readAvailable()
             return;
         if (SocketPlatform::isConnectionLost(error)) {
             std::cerr << "Connection lost\n";
-            close();
+            streamEnded_ = true;
             return;
         }
         std::cerr << "Error receiving data: " << error << '\n';
@@ -193,34 +192,67 @@ void TCPClient::readAvailable()
     }
 }
 
-void TCPClient::deliver(const std::function<void(const uint8_t*, size_t)>& onMessage, bool onlyOne)
+LobbyFrameBuffer::LobbyFrameBuffer() : buffer_(initialBufferSize, 0) {}
+
+std::span<uint8_t> LobbyFrameBuffer::freeSpace()
+{
+    size_t needed = static_cast<size_t>(buffered_) + minimumFreeSpace;
+    if (buffer_.size() < needed) {
+        size_t size = buffer_.size();
+        while (size < needed)
+            size *= 2;
+        buffer_.resize(size, 0);
+    }
+    return {buffer_.data() + buffered_, buffer_.size() - static_cast<size_t>(buffered_)};
+}
+
+void LobbyFrameBuffer::commit(size_t count)
+{
+    buffered_ += count;
+}
+
+uint32_t LobbyFrameBuffer::frontLength() const
+{
+    const uint8_t* p = buffer_.data();
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
+bool LobbyFrameBuffer::hasCompleteMessage() const
+{
+    return buffered_ >= 4 && buffered_ - 4 >= frontLength();
+}
+
+bool LobbyFrameBuffer::deliver(const std::function<void(const uint8_t*, size_t)>& onMessage, bool onlyOne)
 {
     size_t position = 0;
-    // The handler may fail or drop the connection; what it has been given is consumed
+    // The handler may fail or clear the buffer; what it has been given is consumed
     // either way, so it is never delivered twice.
     struct Compactor {
-        TCPClient& client_;
+        LobbyFrameBuffer& frames_;
         size_t& position_;
         ~Compactor()
         {
-            if (client_.buffered_ == 0 || position_ == 0)
+            if (frames_.buffered_ == 0 || position_ == 0)
                 return;
-            size_t rest = static_cast<size_t>(client_.buffered_) - position_;
-            std::memmove(client_.buffer_.data(), client_.buffer_.data() + position_, rest);
-            client_.buffered_ = rest;
+            size_t rest = static_cast<size_t>(frames_.buffered_) - position_;
+            std::memmove(frames_.buffer_.data(), frames_.buffer_.data() + position_, rest);
+            frames_.buffered_ = rest;
         }
     } compactor{*this, position};
 
-    while (state_ == connected && buffered_ - position >= 4) {
+    while (buffered_ - position >= 4) {
         const uint8_t* p = buffer_.data() + position;
         uint64_t n = (uint64_t{p[0]} << 24) | (uint64_t{p[1]} << 16) | (uint64_t{p[2]} << 8) | uint64_t{p[3]};
+        if (n > maxMessageLength)
+            return false;
         if (buffered_ - position - 4 < n)
             break;
         position += 4 + static_cast<size_t>(n);
         onMessage(p + 4, static_cast<size_t>(n));
-        if (onlyOne)
+        if (onlyOne || buffered_ == 0)
             break;
     }
+    return true;
 }
 
 void TCPClient::disconnect()

@@ -24,7 +24,8 @@ TEST(AssertConditionDeathTest, FalseConditionPrintsTheReportAndStops)
                  "Expression: num_players == 1\n"
                  "File:       .*tests/AssertConditionTest.cpp\n"
                  "Line:       9\n"
-                 "Function:   void \\{anonymous\\}::checkPlayerCount\\(int\\)\n"
+                 // GCC and clang name the anonymous namespace differently.
+                 "Function:   void (\\{anonymous\\}|\\(anonymous namespace\\))::checkPlayerCount\\(int\\)\n"
                  "=======================================\n\n");
 }
 

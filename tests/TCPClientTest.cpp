@@ -125,23 +125,70 @@ TEST_F(TCPClientTest, GrowsItsBufferForAMessageLargerThanItsInitialSize)
     EXPECT_EQ(got[1], Bytes{42});
 }
 
-TEST_F(TCPClientTest, PeerClosingDisconnectsAndDropsWhatCameWithIt)
+TEST_F(TCPClientTest, PeerClosingStillDeliversTheCompleteMessagesBeforeDisconnecting)
 {
-    ASSERT_TRUE(server_.send(framed({9, 9})));
-    server_.closeConnection();
-    std::this_thread::sleep_for(20ms);
+    const Bytes first{9, 9}, second{15, 1, 0};
+    for (bool onlyOne : {false, true}) {
+        SCOPED_TRACE(onlyOne ? "one per call" : "all at once");
+        server_.closeConnection();
+        connect();
+        Bytes stream = framed(first);
+        for (const Bytes& part : {framed(second), Bytes{0, 0, 0, 5, 1}})  // the last one never completes
+            stream.insert(stream.end(), part.begin(), part.end());
+        ASSERT_TRUE(server_.send(stream));
+        server_.closeConnection();
+        std::this_thread::sleep_for(20ms);
 
-    testing::internal::CaptureStderr();
-    std::vector<Bytes> got = receiveOnce();
-    const std::string log = testing::internal::GetCapturedStderr();
+        testing::internal::CaptureStderr();
+        std::vector<Bytes> got = receiveOnce(onlyOne);
+        if (onlyOne) {
+            EXPECT_EQ(got, std::vector<Bytes>{first});
+            EXPECT_TRUE(client_->isConnected());
+            got.push_back(receiveOnce(onlyOne).at(0));
+        }
+        const std::string log = testing::internal::GetCapturedStderr();
 
-    EXPECT_TRUE(got.empty());
-    EXPECT_EQ(log, "Connection closed by server\n");
-    EXPECT_EQ(client_->connectionState(), 0);
-    EXPECT_FALSE(client_->isConnected());
-    EXPECT_FALSE(client_->pollConnect());
-    const uint8_t byte = 1;
-    EXPECT_FALSE(client_->send(&byte, 1));
+        EXPECT_EQ(got, (std::vector<Bytes>{first, second}));
+        EXPECT_EQ(log, "Connection closed by server\n");
+        EXPECT_EQ(client_->connectionState(), 0);
+        EXPECT_FALSE(client_->isConnected());
+        EXPECT_FALSE(client_->pollConnect());
+        const uint8_t byte = 1;
+        EXPECT_FALSE(client_->send(&byte, 1));
+        EXPECT_TRUE(receiveOnce().empty());
+    }
+}
+
+TEST_F(TCPClientTest, AnnouncedLengthBeyondTheLimitDropsTheConnection)
+{
+    constexpr uint32_t limit = 64 * 1024 * 1024;
+    ASSERT_EQ(LobbyFrameBuffer::maxMessageLength, limit);
+    const struct {
+        uint32_t length;
+        bool staysConnected;
+    } cases[] = {{limit, true}, {limit + 1, false}, {0xFFFFFFFF, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        server_.closeConnection();
+        connect();
+        // A complete message first: it is delivered before the bad length is reached.
+        Bytes stream = framed({7});
+        const Bytes prefix{static_cast<uint8_t>(c.length >> 24), static_cast<uint8_t>(c.length >> 16),
+                           static_cast<uint8_t>(c.length >> 8), static_cast<uint8_t>(c.length), 1, 2, 3};
+        stream.insert(stream.end(), prefix.begin(), prefix.end());
+        ASSERT_TRUE(server_.send(stream));
+        std::this_thread::sleep_for(20ms);
+
+        testing::internal::CaptureStderr();
+        const std::vector<Bytes> got = receiveOnce();
+        const std::string log = testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(got, std::vector<Bytes>{Bytes{7}});
+        EXPECT_EQ(client_->isConnected(), c.staysConnected);
+        EXPECT_EQ(log, c.staysConnected ? ""
+                                        : "Error receiving data: message length " + std::to_string(c.length) +
+                                              " exceeds " + std::to_string(limit) + "\n");
+    }
 }
 
 TEST_F(TCPClientTest, DisconnectEndsTheConnectionForTheServer)
