@@ -245,6 +245,17 @@ bool decodeGameResults(ByteReader& in, uint32_t& firstIndex, std::vector<GameRec
     return readGameRecords(in, records);
 }
 
+uint16_t gameRecordId(uint32_t firstIndex, size_t position)
+{
+    return static_cast<uint16_t>(firstIndex + position);
+}
+
+const GameRecord* gameRecordWithId(const std::vector<GameRecord>& records, uint32_t firstIndex, uint16_t id)
+{
+    const size_t position = static_cast<uint16_t>(id - static_cast<uint16_t>(firstIndex));
+    return position < records.size() ? &records[position] : nullptr;
+}
+
 std::vector<uint8_t> encodePlayerNames(const std::vector<PlayerInfo>& entries)
 {
     ByteWriter out;

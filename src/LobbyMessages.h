@@ -148,6 +148,10 @@ bool decodeGameEnd(ByteReader& in, std::vector<uint8_t>& result);
 std::vector<uint8_t> encodeGameResults(uint32_t firstIndex, const std::vector<GameRecord>& records);
 bool readGameRecords(ByteReader& in, std::vector<GameRecord>& records);
 bool decodeGameResults(ByteReader& in, uint32_t& firstIndex, std::vector<GameRecord>& records);
+// Record ids are 16-bit: the record at position i has the id firstIndex + i, wrapping.
+uint16_t gameRecordId(uint32_t firstIndex, size_t position);
+// The record with that id, nullptr when the list holds none.
+const GameRecord* gameRecordWithId(const std::vector<GameRecord>& records, uint32_t firstIndex, uint16_t id);
 
 // PLAYER_NAMES: a fresh list; with fewer than 8 bytes or a count that the bytes after it
 // cannot hold (17 bytes per entry at least) the list is empty, otherwise it has count
