@@ -56,24 +56,27 @@ public:
     bool readSizedBytes(std::vector<uint8_t>& out) { return readSized(out); }
     bool readSizedString(std::string& out) { return readSized(out); }
 
-    // The vector readers resize the target to the announced count first (a count larger
-    // than the bytes remaining is refused) and then decode the elements in place; at a
-    // shortfall the elements decoded so far keep their new values.
+    // The vector readers refuse a count that the bytes remaining cannot hold at the
+    // element's smallest encoded size, before anything is allocated, so a count never
+    // buys more memory than the data could fill; the target then keeps its old elements.
+    // Otherwise they resize the target to the count and decode the elements in place; at
+    // a shortfall the elements decoded so far keep their new values.
     bool readU16Vector(std::vector<uint16_t>& out)
     {
-        return readVector(out, [this](uint16_t& element) { return readU16(element); });
+        return readVector(out, sizeof(uint16_t), [this](uint16_t& element) { return readU16(element); });
     }
     bool readSizedBytesVector(std::vector<std::vector<uint8_t>>& out)
     {
-        return readVector(out, [this](std::vector<uint8_t>& element) { return readSizedBytes(element); });
+        return readVector(out, sizeof(uint64_t),
+                          [this](std::vector<uint8_t>& element) { return readSizedBytes(element); });
     }
     bool readSizedStringVector(std::vector<std::string>& out)
     {
-        return readVector(out, [this](std::string& element) { return readSizedString(element); });
+        return readVector(out, sizeof(uint64_t), [this](std::string& element) { return readSizedString(element); });
     }
     bool readI16Vector(std::vector<int16_t>& out)
     {
-        return readVector(out, [this](int16_t& element) { return readI16(element); });
+        return readVector(out, sizeof(int16_t), [this](int16_t& element) { return readI16(element); });
     }
     // One byte per element, any non-zero byte true; a count within the bytes remaining
     // always finds its bytes.
@@ -90,11 +93,14 @@ public:
         advance(out.size());
         return true;
     }
-    // The same in-place decoding for any element type, with the element's own reader.
+    // The same in-place decoding for any element type, with the element's own reader and
+    // its smallest encoded size in bytes (at least 1); a count above maxCount is refused
+    // as well.
     template <typename Element, typename ReadElement>
-    bool readElements(std::vector<Element>& out, ReadElement readElement)
+    bool readElements(std::vector<Element>& out, size_t minElementSize, ReadElement readElement,
+                      uint64_t maxCount = UINT64_MAX)
     {
-        return readVector(out, readElement);
+        return readVector(out, minElementSize, readElement, maxCount);
     }
 
 private:
@@ -136,12 +142,13 @@ private:
     }
 
     template <typename Element, typename ReadElement>
-    bool readVector(std::vector<Element>& out, ReadElement readElement)
+    bool readVector(std::vector<Element>& out, size_t minElementSize, ReadElement readElement,
+                    uint64_t maxCount = UINT64_MAX)
     {
         uint64_t count = 0;
         if (!readU64(count))
             return false;
-        if (count > remaining_)
+        if (count > remaining_ / minElementSize || count > maxCount)
             return false;
         out.resize(static_cast<size_t>(count));
         for (Element& element : out) {

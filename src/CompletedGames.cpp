@@ -6,19 +6,12 @@
 
 #include "GameConfig.h"
 #include "GameResult.h"
+#include "LobbyMessages.h"
 
 namespace {
 
 const char* const glintmarchTitle = "Glintmarch";
 const char* const snarvelsTitle = "Snarvels";
-
-const GameRecord* recordWithId(const std::vector<GameRecord>& records, uint32_t firstResultIndex, uint16_t id)
-{
-    const int64_t position = static_cast<int64_t>(id) - static_cast<int64_t>(firstResultIndex);
-    if (position < 0 || position >= static_cast<int64_t>(records.size()))
-        return nullptr;
-    return &records[static_cast<std::size_t>(position)];
-}
 
 bool decodeConfig(const std::vector<uint8_t>& bytes, GameConfig& config)
 {
@@ -74,7 +67,7 @@ void processCompletedGames(const std::vector<GameRecord>& records, uint32_t firs
                            const CompletedGameTables& tables)
 {
     for (uint16_t id : newResults) {
-        const GameRecord* record = recordWithId(records, firstResultIndex, id);
+        const GameRecord* record = gameRecordWithId(records, firstResultIndex, id);
         if (!record)
             continue;
         GameConfig config;

@@ -18,7 +18,8 @@ struct CompletedGameTables {
 };
 
 // Counts each newly completed game record, in the order of newResults, where it
-// belongs: the record with id i is records[i - firstResultIndex]. A record is skipped
+// belongs: the record with id i is records[i - firstResultIndex], counted in 16 bits as
+// record ids are (gameRecordWithId). A record is skipped
 // when no such record is held, its configuration does not decode, its players did not
 // report one agreed result, or its lists do not fit its game. A ranked record of a game
 // the registry lacks throws the registry's std::out_of_range.

@@ -99,12 +99,17 @@ void ConnectToLobbyServer::handleConnectionResponse(const uint8_t* body, size_t 
     state_ = authenticationRequested;
 }
 
+// Only a guest login asks the server for an account; credentials offered during any other
+// login would replace the player's own account in the credentials file.
 void ConnectToLobbyServer::handleGuestCredentials(const uint8_t* body, size_t length)
 {
     requireState(authenticationRequested);
+    if (credentials_)
+        throw std::runtime_error("Unexpected server message ordering");
     ByteReader in(body, length);
     Credentials received;
-    if (!decodeGuestCredentials(in, received))
+    if (!decodeGuestCredentials(in, received) || received.id.size() != guestIdSize ||
+        received.secret.size() != guestSecretSize)
         throw std::runtime_error("Invalid guest credentials message from server");
     guestCredentials_ = std::move(received);
 }

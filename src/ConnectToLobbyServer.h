@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -22,6 +23,7 @@ public:
 
     bool isAuthenticated() const { return state_ == authenticated; }
     uint16_t ownPlayer() const { return ownPlayer_; }
+    // Present only after a guest login whose server sent an 8-byte id and a 16-byte secret.
     const std::optional<Credentials>& guestCredentials() const { return guestCredentials_; }
 
 private:
@@ -29,6 +31,9 @@ private:
     static constexpr uint32_t versionAccepted = 1;
     static constexpr uint32_t authenticationRequested = 2;
     static constexpr uint32_t authenticated = 3;
+    // The sizes of every stored account; other sizes would be cut or padded on reading.
+    static constexpr size_t guestIdSize = 8;
+    static constexpr size_t guestSecretSize = 16;
 
     void handleMessage(const uint8_t* data, size_t length);
     void handleVersion(const uint8_t* body, size_t length);

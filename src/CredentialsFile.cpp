@@ -1,5 +1,10 @@
 #include "CredentialsFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -23,13 +28,26 @@ std::vector<uint8_t> readField(std::ifstream& file, uint32_t limit)
     return bytes;
 }
 
-void writeField(std::ofstream& file, const std::vector<uint8_t>& bytes)
+void appendField(std::vector<uint8_t>& out, const std::vector<uint8_t>& bytes)
 {
-    uint32_t length = static_cast<uint32_t>(bytes.size());
-    const char lengthBytes[4] = {static_cast<char>(length & 0xFF), static_cast<char>(length >> 8 & 0xFF),
-                                 static_cast<char>(length >> 16 & 0xFF), static_cast<char>(length >> 24 & 0xFF)};
-    file.write(lengthBytes, 4);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    const uint32_t length = static_cast<uint32_t>(bytes.size());
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(static_cast<uint8_t>(length >> shift));
+    out.insert(out.end(), bytes.begin(), bytes.end());
+}
+
+bool writeAll(int fd, const std::vector<uint8_t>& bytes)
+{
+    size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t count = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return false;
+        written += static_cast<size_t>(count);
+    }
+    return true;
 }
 
 }
@@ -50,21 +68,29 @@ Credentials readCredentialsFile(const std::string& path)
     return credentials;
 }
 
+// The file holds the account's secret, so it is created readable by its owner alone, and
+// it is written beside the old file and renamed over it, so a failed write leaves the old
+// account in place.
 void writeCredentialsFile(const Credentials& credentials, const std::string& path)
 {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file)
+    std::vector<uint8_t> contents;
+    appendField(contents, {'A', 'n', 'o', 'n'});
+    appendField(contents, credentials.id);
+    appendField(contents, credentials.secret);
+
+    const std::string temporary = path + ".tmp";
+    // A leftover of an interrupted write may carry other permissions; O_EXCL below then
+    // guarantees the new file is ours, made with owner-only permissions.
+    ::unlink(temporary.c_str());
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0)
         throw std::runtime_error("Failed to open file for writing: " + path);
-    // The secret is the account: only its owner may read it.
-    std::error_code ignored;
-    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::replace, ignored);
-    writeField(file, {'A', 'n', 'o', 'n'});
-    writeField(file, credentials.id);
-    writeField(file, credentials.secret);
-    file.close();
-    if (!file)
+    const bool written = writeAll(fd, contents) && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
         throw std::runtime_error("Failed to write credentials to file");
+    }
 }
 
 std::string pickRandomFile(const std::string& directory)

@@ -79,8 +79,9 @@ void LobbyClient::handleMessage(const uint8_t* data, size_t length, std::vector<
     }
 }
 
-// Lenient: what decoded before a shortfall is kept. The snapshot goes in every case, so
-// the main loop can tear down a game the server no longer runs.
+// Lenient: what decoded before a shortfall is kept. The snapshot goes in every case; its
+// RUNNING_GAME_STATE may follow in a later read, so whether a game still runs is
+// ownRoomShowsRunningGame's to tell.
 void LobbyClient::handleLobbyState(const uint8_t* body, size_t length)
 {
     ByteReader in(body, length);
@@ -95,16 +96,21 @@ void LobbyClient::handleGameStart(const uint8_t* body, size_t length)
     if (!decodeGameStart(in, token))
         throw std::runtime_error("Invalid game start message");
     gameAuthToken_ = token;
-    std::cout << "Game started! Auth token: " << token << std::endl;
+    // The token admits to the game server; logs are shared, so its value stays out.
+    std::cout << "Game started! Auth token: (hidden)" << std::endl;
 }
 
-// Lenient: a fresh state is filled as far as the body goes. Without an own room in the
-// lobby state there is no game to attach it to, and the message is ignored.
+// Lenient past the participants: disconnected flags that run short count as connected.
+// A state short of its participants would start a game with the wrong players, and
+// without an own room there is no game to attach it to; either way it is ignored.
 void LobbyClient::handleRunningGameState(const uint8_t* body, size_t length)
 {
     ByteReader in(body, length);
     RunningGameState state;
-    readRunningGameState(in, state);
+    if (!readOptionalU16(in, state.serverPortOffset) || !in.readBool(state.started) ||
+        !readU16Vector(in, state.participants))
+        return;
+    readBoolVector(in, state.disconnected);
 
     RoomRecord* room = ownRoom();
     if (!room)
@@ -116,15 +122,17 @@ void LobbyClient::handleRunningGameState(const uint8_t* body, size_t length)
     runningGameConfig_ = room->gameConfig;
 }
 
+// The flags follow record ids, not positions, so a server that moves its window of
+// records neither reports a game twice nor hides one.
 void LobbyClient::handleGameResults(const uint8_t* body, size_t length, std::vector<uint16_t>& newResults)
 {
     ByteReader in(body, length);
     decodeGameResults(in, firstResultIndex_, records_);
-    resultSeen_.resize(records_.size(), false);
     for (size_t i = 0; i < records_.size(); ++i) {
-        if (!resultSeen_[i] && records_[i].completed) {
-            resultSeen_[i] = true;
-            newResults.push_back(static_cast<uint16_t>(firstResultIndex_ + i));
+        const uint16_t id = gameRecordId(firstResultIndex_, i);
+        if (records_[i].completed && !completedSeen_[id]) {
+            completedSeen_[id] = true;
+            newResults.push_back(id);
         }
     }
 }
@@ -151,18 +159,27 @@ void LobbyClient::handleServerError(const uint8_t* body, size_t length)
 }
 
 // The file name is built from the 16-bit id alone, so the server cannot choose where
-// the file goes.
+// the file goes; and only recordings the player asked for, up to a size cap, reach the
+// disk, so a server cannot fill it or overwrite recordings unasked.
 void LobbyClient::handleRecordingData(const uint8_t* body, size_t length)
 {
     ByteReader in(body, length);
-    RecordingData data;
-    if (!decodeRecordingData(in, data))
+    uint16_t id = 0;
+    uint64_t size = 0;
+    if (!in.readU16(id) || !in.readU64(size) || size > in.remaining())
         throw std::runtime_error("Failed to parse RECORDING_DATA message");
-    const std::filesystem::path path = writeRecordingFile(dataDir_, data.recordId, data.file);
-    downloadedRecordings_.insert(data.recordId);
-    requestedRecordings_.erase(data.recordId);
-    std::cout << "Saved recording " << data.recordId << " (" << data.file.size() << " bytes) to " << path.string()
-              << std::endl;
+    if (!requestedRecordings_.contains(id))
+        return;
+    if (size > maxRecordingBytes) {
+        // Forgotten, so the player may ask again rather than wait for it forever.
+        requestedRecordings_.erase(id);
+        return;
+    }
+    const std::filesystem::path path =
+        writeRecordingFile(dataDir_, id, std::span<const uint8_t>(in.cursor(), static_cast<size_t>(size)));
+    downloadedRecordings_.insert(id);
+    requestedRecordings_.erase(id);
+    std::cout << "Saved recording " << id << " (" << size << " bytes) to " << path.string() << std::endl;
 }
 
 void LobbyClient::rescanRecordings()
@@ -174,10 +191,10 @@ void LobbyClient::rescanRecordings()
         const std::string name = file.filename().string();
         const char* first = name.data() + prefix.size();
         const char* last = name.data() + name.size() - suffix.size();
-        int32_t number = 0;
-        // A number too large for 32 bits names no recording of ours; it is skipped.
+        uint16_t number = 0;
+        // Record ids are 16-bit: a larger number names no recording of ours and is skipped.
         if (std::from_chars(first, last, number).ec == std::errc())
-            downloadedRecordings_.insert(static_cast<uint16_t>(number));
+            downloadedRecordings_.insert(number);
     }
 }
 
@@ -274,6 +291,16 @@ const RoomRecord* LobbyClient::ownRoom() const
 RoomRecord* LobbyClient::ownRoom()
 {
     return const_cast<RoomRecord*>(std::as_const(*this).ownRoom());
+}
+
+bool LobbyClient::ownRoomShowsRunningGame() const
+{
+    return ownRunningGame() != nullptr;
+}
+
+const GameRecord* LobbyClient::record(uint16_t id) const
+{
+    return gameRecordWithId(records_, firstResultIndex_, id);
 }
 
 const RunningGameState* LobbyClient::ownRunningGame() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bitset>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -33,6 +34,9 @@ class LobbyClient {
 public:
     static constexpr double keepAliveSeconds = 5.0;
     static constexpr size_t maxServerErrors = 50;
+    // Only a requested recording of at most this size is written; a larger one is no
+    // longer requested.
+    static constexpr uint64_t maxRecordingBytes = uint64_t{64} << 20;
 
     // Creates dataDir/recordings when missing.
     LobbyClient(std::shared_ptr<IReliableChannel> channel, uint16_t ownPlayer, std::string dataDir,
@@ -62,6 +66,12 @@ public:
     void sendMessage(LobbyMessageType type, std::span<const uint8_t> body);
 
     RecordingStatus recordingStatus(uint16_t id) const;
+    // The own room in the latest lobby state holds a running game. Unlike the snapshot,
+    // which every LOBBY_STATE clears until its RUNNING_GAME_STATE follows, this stays true
+    // while the server runs the game, so it tells when a game in play is over.
+    bool ownRoomShowsRunningGame() const;
+    // The record with this id, nullptr when the records hold none.
+    const GameRecord* record(uint16_t id) const;
     // The queries on the own room's running game answer as for a game without
     // participants when the lobby state shows no such game.
     bool allOthersDisconnected() const;
@@ -96,7 +106,7 @@ private:
     LobbyState lobbyState_;
     uint32_t firstResultIndex_ = 0;
     std::vector<GameRecord> records_;
-    std::vector<bool> resultSeen_;
+    std::bitset<65536> completedSeen_;  // by record id: reported as newly completed
     PlayerDirectory players_;
     uint16_t ownPlayer_;
     uint64_t gameAuthToken_ = 0;

@@ -120,11 +120,19 @@ std::vector<uint8_t> encodeLobbyState(const LobbyState& state)
     return out.take();
 }
 
+// An absent entry is a single byte, so a count within the bytes could still ask for far
+// more records than any message holds; the lists are indexed by 16-bit numbers, and no
+// entry beyond them could ever be addressed.
 bool readLobbyState(ByteReader& in, LobbyState& state)
 {
-    return in.readElements(state.players,
-                           [&in](std::optional<PlayerRecord>& player) { return readOptionalPlayer(in, player); }) &&
-           in.readElements(state.rooms, [&in](std::optional<RoomRecord>& room) { return readOptionalRoom(in, room); });
+    constexpr size_t absentEntrySize = 1;
+    return in.readElements(
+               state.players, absentEntrySize,
+               [&in](std::optional<PlayerRecord>& player) { return readOptionalPlayer(in, player); },
+               maxLobbyListEntries) &&
+           in.readElements(
+               state.rooms, absentEntrySize,
+               [&in](std::optional<RoomRecord>& room) { return readOptionalRoom(in, room); }, maxLobbyListEntries);
 }
 
 std::vector<uint8_t> encodeMoveToGameRoom(int16_t room)
@@ -225,7 +233,9 @@ std::vector<uint8_t> encodeGameResults(uint32_t firstIndex, const std::vector<Ga
 
 bool readGameRecords(ByteReader& in, std::vector<GameRecord>& records)
 {
-    return in.readElements(records, [&in](GameRecord& record) { return readGameRecord(in, record); });
+    // The config length, completed, time and the four list counts.
+    constexpr size_t smallestRecord = 8 + 1 + 8 + 4 * 8;
+    return in.readElements(records, smallestRecord, [&in](GameRecord& record) { return readGameRecord(in, record); });
 }
 
 bool decodeGameResults(ByteReader& in, uint32_t& firstIndex, std::vector<GameRecord>& records)
@@ -233,6 +243,17 @@ bool decodeGameResults(ByteReader& in, uint32_t& firstIndex, std::vector<GameRec
     if (in.remaining() >= 4)
         in.readU32(firstIndex);
     return readGameRecords(in, records);
+}
+
+uint16_t gameRecordId(uint32_t firstIndex, size_t position)
+{
+    return static_cast<uint16_t>(firstIndex + position);
+}
+
+const GameRecord* gameRecordWithId(const std::vector<GameRecord>& records, uint32_t firstIndex, uint16_t id)
+{
+    const size_t position = static_cast<uint16_t>(id - static_cast<uint16_t>(firstIndex));
+    return position < records.size() ? &records[position] : nullptr;
 }
 
 std::vector<uint8_t> encodePlayerNames(const std::vector<PlayerInfo>& entries)
@@ -250,7 +271,9 @@ std::vector<uint8_t> encodePlayerNames(const std::vector<PlayerInfo>& entries)
 bool decodePlayerNames(ByteReader& in, std::vector<PlayerInfo>& entries)
 {
     entries.clear();
-    return in.readElements(entries, [&in](PlayerInfo& entry) {
+    // The id and name lengths and the guest flag.
+    constexpr size_t smallestEntry = 8 + 8 + 1;
+    return in.readElements(entries, smallestEntry, [&in](PlayerInfo& entry) {
         return in.readSizedBytes(entry.id) && in.readSizedString(entry.name) && in.readBool(entry.guest);
     });
 }

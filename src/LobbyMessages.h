@@ -97,7 +97,9 @@ std::vector<uint8_t> encodeAuthResponse(const AuthResponse& response);
 bool decodeAuthResponse(ByteReader& in, AuthResponse& response);
 
 // LOBBY_STATE: the player list, then the room list, decoded in place into the lobby
-// state; the room list is read only after the whole player list decoded.
+// state; the room list is read only after the whole player list decoded. A list longer
+// than maxLobbyListEntries is refused.
+constexpr uint64_t maxLobbyListEntries = 65536;
 std::vector<uint8_t> encodeLobbyState(const LobbyState& state);
 bool readLobbyState(ByteReader& in, LobbyState& state);
 
@@ -146,10 +148,14 @@ bool decodeGameEnd(ByteReader& in, std::vector<uint8_t>& result);
 std::vector<uint8_t> encodeGameResults(uint32_t firstIndex, const std::vector<GameRecord>& records);
 bool readGameRecords(ByteReader& in, std::vector<GameRecord>& records);
 bool decodeGameResults(ByteReader& in, uint32_t& firstIndex, std::vector<GameRecord>& records);
+// Record ids are 16-bit: the record at position i has the id firstIndex + i, wrapping.
+uint16_t gameRecordId(uint32_t firstIndex, size_t position);
+// The record with that id, nullptr when the list holds none.
+const GameRecord* gameRecordWithId(const std::vector<GameRecord>& records, uint32_t firstIndex, uint16_t id);
 
-// PLAYER_NAMES: a fresh list; with fewer than 8 bytes or a count beyond the bytes after
-// it the list is empty, otherwise it has count entries filled in order up to the first
-// field that runs short.
+// PLAYER_NAMES: a fresh list; with fewer than 8 bytes or a count that the bytes after it
+// cannot hold (17 bytes per entry at least) the list is empty, otherwise it has count
+// entries filled in order up to the first field that runs short.
 std::vector<uint8_t> encodePlayerNames(const std::vector<PlayerInfo>& entries);
 bool decodePlayerNames(ByteReader& in, std::vector<PlayerInfo>& entries);
 

@@ -60,10 +60,10 @@ struct PlayerInfo {
 };
 
 // Field decoders of the lobby's wire form. Each returns false on a shortfall and never
-// throws; a count is only checked against the bytes remaining, so a hostile count can
-// never allocate more elements than there are bytes left. Vectors are resized to their
-// count and decoded in place: at a shortfall the elements before it hold new values and
-// the ones after it keep what they held.
+// throws. A count that the bytes remaining cannot hold at the element's smallest encoded
+// size is refused before anything is allocated, leaving the target as it was. Otherwise
+// vectors are resized to their count and decoded in place: at a shortfall the elements
+// before it hold new values and the ones after it keep what they held.
 bool readString(ByteReader& in, std::string& out);
 bool readBytes(ByteReader& in, std::vector<uint8_t>& out);
 bool readU16Vector(ByteReader& in, std::vector<uint16_t>& out);

@@ -206,6 +206,16 @@ TEST_F(CompletedGamesTest, FindsRecordsByIdAndSkipsIdsItDoesNotHold)
     EXPECT_EQ(glintmarchHighScores_.lists()[0], (std::vector<HighScoreEntry>{{{3}, 42}, {{2}, 41}}));
 }
 
+// Record ids are 16-bit: above 65535 the first index wraps, and so do the ids after it.
+TEST_F(CompletedGamesTest, FindsRecordsWhoseSixteenBitIdsWrap)
+{
+    const std::vector<uint8_t> config = configBytes("Glintmarch", coop(0));
+    const std::vector<GameRecord> records = {recordOf(config, {ann}, {0}, resultBlob({{1}})),
+                                             recordOf(config, {ann}, {0}, resultBlob({{2}}))};
+    process(records, 0x1FFFF, {0xFFFF, 0, 1, 0xFFFE});
+    EXPECT_EQ(glintmarchHighScores_.lists()[0], (std::vector<HighScoreEntry>{{{2}, 0}, {{1}, 0xFFFF}}));
+}
+
 TEST_F(CompletedGamesTest, RatingsFollowTheOrderOfTheNewIds)
 {
     const std::vector<uint8_t> config = configBytes("Skyvanes", ranked(0));

@@ -141,6 +141,7 @@ struct Script {
     const char* name;
     std::vector<Bytes> messages;
     const char* error;
+    std::optional<Credentials> credentials = std::nullopt;
 };
 
 const Bytes serverVersion = WireWriter(0).u32(1008).bytes();
@@ -154,7 +155,7 @@ TEST_P(MalformedHandshakeTest, FailsWithTheMatchingError)
     auto channel = std::make_shared<TCPClient>("127.0.0.1", server.port());
     ASSERT_TRUE(server.accept());
     ASSERT_TRUE(pollUntil([&] { return channel->pollConnect(); }));
-    ConnectToLobbyServer handshake(channel, std::nullopt);
+    ConnectToLobbyServer handshake(channel, GetParam().credentials);
     ASSERT_EQ(server.receive(9), (Bytes{0, 0, 0, 5, 0x00, 0xF0, 0x03, 0x00, 0x00}));
     Bytes bytes;
     for (const Bytes& message : GetParam().messages) {
@@ -189,6 +190,21 @@ INSTANTIATE_TEST_SUITE_P(
                "Unexpected server message ordering"},
         Script{"ShortGuestSecret",
                {serverVersion, accepted, WireWriter(19).sized({1, 2}).u64(16).u8(1).bytes()},
+               "Invalid guest credentials message from server"},
+        Script{"GuestCredentialsForAnAccountLogin",
+               {serverVersion, accepted, WireWriter(19).sized(Bytes(8, 1)).sized(Bytes(16, 2)).bytes()},
+               "Unexpected server message ordering", Credentials{accountId, accountSecret}},
+        Script{"SevenByteGuestId",
+               {serverVersion, accepted, WireWriter(19).sized(Bytes(7, 1)).sized(Bytes(16, 2)).bytes()},
+               "Invalid guest credentials message from server"},
+        Script{"NineByteGuestId",
+               {serverVersion, accepted, WireWriter(19).sized(Bytes(9, 1)).sized(Bytes(16, 2)).bytes()},
+               "Invalid guest credentials message from server"},
+        Script{"FifteenByteGuestSecret",
+               {serverVersion, accepted, WireWriter(19).sized(Bytes(8, 1)).sized(Bytes(15, 2)).bytes()},
+               "Invalid guest credentials message from server"},
+        Script{"SeventeenByteGuestSecret",
+               {serverVersion, accepted, WireWriter(19).sized(Bytes(8, 1)).sized(Bytes(17, 2)).bytes()},
                "Invalid guest credentials message from server"},
         Script{"EmptyAuthResponse", {serverVersion, accepted, {3}},
                "Invalid authorisation response message from server"},

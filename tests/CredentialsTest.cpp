@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -177,6 +179,40 @@ TEST(CredentialsFile, WriteIntoMissingFolderFails)
     const std::string path = (dir.path() / "no" / "credentials.bin").string();
     EXPECT_EQ(errorOf([&] { writeCredentialsFile({sampleId, sampleSecret}, path); }),
               "Failed to open file for writing: " + path);
+}
+
+TEST(CredentialsFile, ReplacesAnOlderFileWithOwnerOnlyPermissions)
+{
+    TempDir dir;
+    dir.write("credentials.bin", "older account");
+    const std::filesystem::path path = dir.path() / "credentials.bin";
+    std::filesystem::permissions(path, std::filesystem::perms::all);
+    const mode_t oldMask = ::umask(0);
+    writeCredentialsFile({sampleId, sampleSecret}, path.string());
+    ::umask(oldMask);
+    EXPECT_EQ(dir.read("credentials.bin"), sampleFile);
+    EXPECT_EQ(std::filesystem::status(path).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(std::vector<std::filesystem::path>(std::filesystem::directory_iterator(dir.path()), {}),
+              std::vector<std::filesystem::path>{path});
+}
+
+TEST(CredentialsFile, AFailedWriteKeepsTheOlderFile)
+{
+    TempDir dir;
+    dir.write("credentials.bin", "older account");
+    dir.write("credentials.bin.tmp/blocker", "x");
+    const std::string path = (dir.path() / "credentials.bin").string();
+    EXPECT_EQ(errorOf([&] { writeCredentialsFile({sampleId, sampleSecret}, path); }),
+              "Failed to open file for writing: " + path);
+    EXPECT_EQ(dir.read("credentials.bin"), "older account");
+
+    std::filesystem::remove_all(dir.path() / "credentials.bin.tmp");
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+    EXPECT_EQ(errorOf([&] { writeCredentialsFile({sampleId, sampleSecret}, path); }),
+              "Failed to write credentials to file");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "credentials.bin.tmp"));
 }
 
 TEST(PickRandomFile, DrawsOnlyRegularFilesOfTheDirectory)

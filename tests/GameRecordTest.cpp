@@ -86,11 +86,21 @@ TEST(GameRecord, CountsLargerThanTheRestAreRefusedBeforeAllocating)
 
 TEST(ByteReader, VectorsResizeFirstAndKeepWhatDecodedBeforeAShortfall)
 {
-    const std::vector<uint8_t> bytes = {3, 0, 0, 0, 0, 0, 0, 0, 0x34, 0x12, 0x78, 0x56};
+    const std::vector<uint8_t> bytes = {3, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 'a',
+                                        9, 0, 0, 0, 0, 0, 0, 0, 'b', 0, 0, 0, 0, 0, 0, 0};
     ByteReader in(bytes);
-    std::vector<uint16_t> values;
+    std::vector<std::string> values;
+    EXPECT_FALSE(in.readSizedStringVector(values));
+    EXPECT_EQ(values, (std::vector<std::string>{"a", "", ""}));
+}
+
+TEST(ByteReader, ACountTheBytesCannotHoldLeavesTheVectorAsItWas)
+{
+    const std::vector<uint8_t> bytes = {3, 0, 0, 0, 0, 0, 0, 0, 0x34, 0x12, 0x78, 0x56, 0xBC};
+    ByteReader in(bytes);
+    std::vector<uint16_t> values{7};
     EXPECT_FALSE(in.readU16Vector(values));
-    EXPECT_EQ(values, (std::vector<uint16_t>{0x1234, 0x5678, 0}));
+    EXPECT_EQ(values, std::vector<uint16_t>{7});
 }
 
 TEST(ByteReader, ShortSizedFieldLeavesTheCursorUnmoved)

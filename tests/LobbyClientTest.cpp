@@ -109,15 +109,24 @@ protected:
 
 const Bytes roomConfig{0x21, 0x22, 0x23};
 
-// LOBBY_STATE with the own player 0 in room 0 (members {0}, slot 2).
-Bytes lobbyWithOwnRoom()
+// LOBBY_STATE with the own player 0 in room 0 (members {0}, slot 2), whose game runs
+// (offset 5, started, participant 0 connected) when asked.
+Bytes lobbyWithOwnRoom(bool gameRuns = false)
 {
     WireWriter w(4);
     w.u64(1).u8(1).sized({1, 1, 1, 1, 1, 1, 1, 1}).i16(0);
     w.u64(1).u8(1).text("Room").u16(1).u16(4).sized(roomConfig).boolean(true).boolean(false);
-    w.u64(1).u16(0).u64(1).i16(-1).u64(1).u16(2).u64(1).boolean(true).u64(99).u8(0).u8(0);
+    w.u64(1).u16(0).u64(1).i16(-1).u64(1).u16(2).u64(1).boolean(true).u64(99);
+    if (gameRuns)
+        w.u8(1).u8(1).u16(5).u8(1).u64(1).u16(0).u64(1).u8(0);
+    else
+        w.u8(0);
+    w.u8(0);
     return w.bytes();
 }
+
+// RUNNING_GAME_STATE: offset 5, started, participant 0 connected.
+const Bytes runningGame = WireWriter(10).u8(1).u16(5).u8(1).u64(1).u16(0).u64(1).u8(0).bytes();
 
 TEST_F(LobbyClientTest, CreatesStartsAndReportsAGameOnTheFakeServer)
 {
@@ -213,22 +222,88 @@ TEST_F(LobbyClientTest, RunningGameStateSetsTheSnapshotAndLobbyStateClearsIt)
     start();
     Session s = logIn();
     s.process();
-    const Bytes running = WireWriter(10).u8(1).u16(5).u8(1).bytes();  // offset 5, started, nothing more
-
-    deliverTogether(s, {lobbyWithOwnRoom(), running});
+    deliverTogether(s, {lobbyWithOwnRoom(), runningGame});
     ASSERT_TRUE(s.client->snapshot());
     EXPECT_EQ(*s.client->snapshot(), (RunningGameSnapshot{5, {0}, {2}, 0}));
     const RunningGameState& game = *s.client->lobbyState().room(0)->runningGame;
-    EXPECT_EQ(game, (RunningGameState{5, true, {}, {}}));
+    EXPECT_EQ(game, (RunningGameState{5, true, {0}, {false}}));
     EXPECT_EQ(s.client->runningGameConfig(), roomConfig);
 
-    deliverTogether(s, {running, lobbyWithOwnRoom()});
+    deliverTogether(s, {runningGame, lobbyWithOwnRoom()});
     EXPECT_FALSE(s.client->snapshot());
 
-    deliverTogether(s, {running, {4}});
+    deliverTogether(s, {runningGame, {4}});
     EXPECT_FALSE(s.client->snapshot());
     ASSERT_TRUE(s.client->lobbyState().room(0));
     EXPECT_TRUE(s.client->lobbyState().room(0)->runningGame);
+}
+
+// The server's LOBBY_STATE and its RUNNING_GAME_STATE may reach the client in different
+// reads; in between, the snapshot is gone but the game still runs.
+TEST_F(LobbyClientTest, TheOwnRoomShowsItsRunningGameAcrossSeparateReads)
+{
+    start();
+    Session s = logIn();
+    EXPECT_FALSE(s.client->ownRoomShowsRunningGame());  // no lobby state yet
+    s.process();
+    EXPECT_FALSE(s.client->ownRoomShowsRunningGame());
+
+    struct Step {
+        const char* name;
+        Bytes message;
+        bool snapshot;
+        bool shows;
+    };
+    const std::vector<Step> steps = {
+        {"lobby state with the game", lobbyWithOwnRoom(true), false, true},
+        {"running game state", runningGame, true, true},
+        {"next lobby state with the game", lobbyWithOwnRoom(true), false, true},
+        {"its running game state", runningGame, true, true},
+        {"lobby state after the game", lobbyWithOwnRoom(false), false, false},
+        {"lobby state with the game again", lobbyWithOwnRoom(true), false, true},
+        {"lobby state after leaving", WireWriter(4).u64(1).u8(1).sized({1}).i16(-1).u64(0).bytes(), false, false},
+    };
+    for (const Step& step : steps) {
+        deliverTogether(s, {step.message});
+        EXPECT_EQ(s.client->snapshot().has_value(), step.snapshot) << step.name;
+        EXPECT_EQ(s.client->ownRoomShowsRunningGame(), step.shows) << step.name;
+    }
+}
+
+// A state that ends before its participants are known would start a game with the
+// wrong players; disconnected flags that run short are only missing news.
+TEST_F(LobbyClientTest, ARunningGameStateShortOfItsParticipantsIsIgnored)
+{
+    start();
+    Session s = logIn();
+    s.process();
+    const std::vector<std::pair<const char*, Bytes>> ignored = {
+        {"offset and started only", WireWriter(10).u8(1).u16(5).u8(1).bytes()},
+        {"offset runs short", WireWriter(10).u8(1).u8(5).bytes()},
+        {"no started flag", WireWriter(10).u8(0).bytes()},
+        {"participants run short", WireWriter(10).u8(0).u8(1).u64(2).u16(0).bytes()},
+        {"hostile participant count", WireWriter(10).u8(0).u8(1).u64(~uint64_t{0}).u16(0).bytes()},
+    };
+    for (const auto& [name, message] : ignored) {
+        deliverTogether(s, {lobbyWithOwnRoom(), message});
+        EXPECT_FALSE(s.client->snapshot()) << name;
+        EXPECT_FALSE(s.client->ownRoomShowsRunningGame()) << name;
+    }
+
+    deliverTogether(s, {lobbyWithOwnRoom(), WireWriter(10).u8(0).u8(1).u64(1).u16(0).u64(2).u8(1).bytes()});
+    ASSERT_TRUE(s.client->snapshot());
+    EXPECT_EQ(*s.client->lobbyState().room(0)->runningGame, (RunningGameState{std::nullopt, true, {0}, {}}));
+}
+
+TEST_F(LobbyClientTest, GameStartKeepsTheTokenOutOfTheLog)
+{
+    start();
+    Session s = logIn();
+    s.process();
+    testing::internal::CaptureStdout();
+    deliverTogether(s, {WireWriter(9).u64(0x1122334455667788).bytes()});
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Game started! Auth token: (hidden)\n");
+    EXPECT_EQ(s.client->gameAuthToken(), 0x1122334455667788u);
 }
 
 TEST_F(LobbyClientTest, WithoutAnOwnRoomRunningGameStateAndStartDoNothing)
@@ -282,11 +357,39 @@ TEST_F(LobbyClientTest, GameResultsReportEachRecordOnceWhenItCompletes)
 
     // A list that runs short keeps what decoded before the shortfall; the fourth record
     // breaks off inside its first field.
-    Bytes cut = gameResults(100, {true, true, true, true});
-    cut.resize(cut.size() - 47);
+    Bytes cut = gameResults(100, {true, true, true});
+    cut[5] = 4;
+    WireWriter fourth;
+    fourth.u64(60).raw(Bytes(45, 0));
+    cut.insert(cut.end(), fourth.bytes().begin(), fourth.bytes().end());
     deliverTogether(s, {cut});
     EXPECT_EQ(s.newResults, (std::vector<uint16_t>{101, 102, 100}));
     EXPECT_EQ(s.client->records().size(), 4u);
+}
+
+// Completed games are remembered by record id, so a server that moves its window of
+// records neither reports a game twice nor hides one, also where the 16-bit ids wrap.
+TEST_F(LobbyClientTest, GameResultsFollowRecordIdsWhenTheWindowMoves)
+{
+    start();
+    Session s = logIn();
+    s.process();
+    s.newResults.clear();
+
+    deliverTogether(s, {gameResults(100, {false, true, false})});
+    deliverTogether(s, {gameResults(101, {true, true})});
+    EXPECT_EQ(s.newResults, (std::vector<uint16_t>{101, 102}));
+    EXPECT_EQ(s.client->record(101), &s.client->records()[0]);
+    EXPECT_EQ(s.client->record(102), &s.client->records()[1]);
+    EXPECT_EQ(s.client->record(100), nullptr);
+    EXPECT_EQ(s.client->record(103), nullptr);
+
+    s.newResults.clear();
+    deliverTogether(s, {gameResults(0x1FFFF, {true, true})});
+    EXPECT_EQ(s.newResults, (std::vector<uint16_t>{0xFFFF, 0}));
+    EXPECT_EQ(s.client->record(0xFFFF), &s.client->records()[0]);
+    EXPECT_EQ(s.client->record(0), &s.client->records()[1]);
+    EXPECT_EQ(s.client->record(1), nullptr);
 }
 
 TEST_F(LobbyClientTest, PlayerNamesAreTakenUpToAShortfall)
@@ -378,9 +481,8 @@ TEST_F(LobbyClientTest, HostileCountsInLenientMessagesAreRefusedWithoutAllocatin
                         lobbyWithOwnRoom(),
                         WireWriter(10).u8(1).u16(9).u8(1).u64(uint64_t{1} << 60).u16(0).bytes()});
     EXPECT_TRUE(s.client->records().empty());
-    ASSERT_TRUE(s.client->snapshot());
-    EXPECT_EQ(s.client->snapshot()->serverPortOffset, std::optional<uint16_t>(9));
-    EXPECT_TRUE(s.client->lobbyState().room(0)->runningGame->participants.empty());
+    EXPECT_FALSE(s.client->snapshot());
+    EXPECT_FALSE(s.client->lobbyState().room(0)->runningGame);
     EXPECT_TRUE(s.channel->isConnected());
 }
 
@@ -409,6 +511,42 @@ TEST_F(LobbyClientTest, DownloadsARequestedRecordingIntoTheRecordingsFolder)
     EXPECT_EQ(s.client->recordingStatus(9), (RecordingStatus{false, true}));
 }
 
+// Only a recording the player asked for reaches the disk, and only up to the size cap;
+// one over the cap is no longer requested, so it can be asked for again.
+TEST_F(LobbyClientTest, RecordingDataIsTakenOnlyWhenRequestedAndWithinTheCap)
+{
+    start();
+    Session s = logIn();
+    s.process();
+    const Bytes marker = WireWriter(15).u8(0).text("marker").bytes();
+    auto deliver = [&](const Bytes& message) {
+        const size_t errors = s.client->serverErrors().size();
+        server_->sendMessage(0, message);
+        server_->sendMessage(0, marker);
+        return pump({&s}, [&] { return s.client->serverErrors().size() > errors; });
+    };
+    auto recording = [](uint16_t id, uint64_t size) {
+        return WireWriter(18).u16(id).sized(Bytes(static_cast<size_t>(size), 0x5A)).bytes();
+    };
+
+    ASSERT_TRUE(deliver(recording(5, 10)));
+    EXPECT_EQ(s.client->recordingStatus(5), (RecordingStatus{false, false}));
+    EXPECT_FALSE(std::filesystem::exists(data_.path() / "recordings" / "recording5.bin"));
+
+    s.client->requestRecording(6);
+    ASSERT_TRUE(deliver(recording(6, LobbyClient::maxRecordingBytes + 1)));
+    EXPECT_EQ(s.client->recordingStatus(6), (RecordingStatus{false, false}));
+    EXPECT_FALSE(std::filesystem::exists(data_.path() / "recordings" / "recording6.bin"));
+
+    s.client->requestRecording(8);
+    ASSERT_TRUE(deliver(recording(8, LobbyClient::maxRecordingBytes)));
+    EXPECT_EQ(s.client->recordingStatus(8), (RecordingStatus{true, false}));
+    EXPECT_EQ(std::filesystem::file_size(data_.path() / "recordings" / "recording8.bin"),
+              LobbyClient::maxRecordingBytes);
+    EXPECT_EQ(std::vector<std::filesystem::path>(std::filesystem::directory_iterator(data_.path() / "recordings"), {}),
+              std::vector<std::filesystem::path>{data_.path() / "recordings" / "recording8.bin"});
+}
+
 TEST_F(LobbyClientTest, ARecordingThatCannotBeWrittenStaysRequested)
 {
     start();
@@ -433,13 +571,16 @@ TEST_F(LobbyClientTest, ConstructionFailsWhenTheRecordingsFolderCannotBeMade)
 TEST_F(LobbyClientTest, RescanFindsOnlyWholeRecordingNames)
 {
     for (const char* name : {"recording3.bin", "recording03.bin", "recording.bin", "recording4.bin.tmp",
-                             "recording99999999999.bin", "xrecording5.bin"})
+                             "recording99999999999.bin", "xrecording5.bin", "recording65535.bin",
+                             "recording65536.bin", "recording70000.bin"})
         data_.write(std::string("recordings/") + name, "x");
     auto channel = std::make_shared<TCPClient>("127.0.0.1", unusedLocalPort(SOCK_STREAM));
     LobbyClient client(channel, 0, data_.string(), clock_);
     client.rescanRecordings();
-    EXPECT_EQ(client.recordingStatus(3), (RecordingStatus{true, false}));
-    for (uint16_t id : std::vector<uint16_t>{0, 4, 5, static_cast<uint16_t>(99999999999 & 0xFFFF)})
+    for (uint16_t id : std::vector<uint16_t>{3, 65535})
+        EXPECT_EQ(client.recordingStatus(id), (RecordingStatus{true, false})) << id;
+    // Numbers above 65535 are skipped, not wrapped onto other ids.
+    for (uint16_t id : std::vector<uint16_t>{0, 4, 5, 70000 - 65536, static_cast<uint16_t>(99999999999 & 0xFFFF)})
         EXPECT_FALSE(client.recordingStatus(id).downloaded) << id;
 }
 

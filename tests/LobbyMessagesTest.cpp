@@ -290,15 +290,80 @@ TEST(LobbyFieldDecoders, StringLengthBeyondTheBodyIsRefused)
     EXPECT_EQ(out, "old");
 }
 
-TEST(LobbyFieldDecoders, U16VectorThatRunsShortKeepsItsAnnouncedLength)
+// Decodes into a target that held one element and gives whether it succeeded and the
+// target's size afterwards.
+template <typename Target, typename Read>
+std::function<std::pair<bool, size_t>(ByteReader&)> intoOneElement(Read read)
 {
-    const Bytes body = cat({len(3), {0x01, 0x00, 0x02, 0x00}});
-    for (const std::vector<uint16_t>& before : {std::vector<uint16_t>{}, std::vector<uint16_t>{9, 9, 9, 9}}) {
-        std::vector<uint16_t> out = before;
-        ByteReader in(body);
-        EXPECT_FALSE(readU16Vector(in, out));
-        const uint16_t third = before.empty() ? 0 : 9;
-        EXPECT_EQ(out, (std::vector<uint16_t>{1, 2, third}));
+    return [read](ByteReader& in) {
+        Target target(1);
+        const bool ok = read(in, target);
+        return std::pair<bool, size_t>{ok, target.size()};
+    };
+}
+
+// A count is taken only when the bytes after it can hold that many elements at the
+// element's smallest encoded size (all zero bytes here); otherwise nothing is allocated
+// and the target keeps what it held.
+TEST(LobbyFieldDecoders, CountsAreCheckedAgainstTheSmallestElement)
+{
+    struct Case {
+        const char* name;
+        size_t smallest;
+        size_t sizeWhenRefused;
+        std::function<std::pair<bool, size_t>(ByteReader&)> decode;
+    };
+    const std::vector<Case> cases = {
+        {"u16 vector", 2, 1, intoOneElement<std::vector<uint16_t>>(readU16Vector)},
+        {"bool vector", 1, 1, intoOneElement<std::vector<bool>>(readBoolVector)},
+        {"string vector", 8, 1, intoOneElement<std::vector<std::string>>(readStringVector)},
+        {"bytes vector", 8, 1, intoOneElement<std::vector<Bytes>>(readBytesVector)},
+        {"game records", 49, 1, intoOneElement<std::vector<GameRecord>>(readGameRecords)},
+        {"player names", 17, 0, intoOneElement<std::vector<PlayerInfo>>(decodePlayerNames)},
+        {"lobby players", 1, 1,
+         [](ByteReader& in) {
+             LobbyState lobby;
+             lobby.players.resize(1);
+             const bool ok = readLobbyState(in, lobby);
+             return std::pair<bool, size_t>{ok, lobby.players.size()};
+         }},
+    };
+    const size_t count = 3;
+    for (const Case& c : cases) {
+        const Bytes fits = cat({len(count), Bytes(count * c.smallest, 0), len(0)});
+        ByteReader fitsIn(fits);
+        EXPECT_EQ(c.decode(fitsIn), (std::pair<bool, size_t>{true, count})) << c.name;
+
+        const Bytes shortByOne = cat({len(count), Bytes(count * c.smallest - 1, 0)});
+        ByteReader shortIn(shortByOne);
+        EXPECT_EQ(c.decode(shortIn), (std::pair<bool, size_t>{false, c.sizeWhenRefused})) << c.name;
+    }
+}
+
+// The lobby's lists are indexed by 16-bit numbers; a longer list is refused even when
+// its entries are all there.
+TEST(LobbyStateDecoding, ListsLongerThanSixteenBitNumbersAreRefused)
+{
+    auto count = [](uint64_t n) {
+        Bytes bytes;
+        for (int i = 0; i < 8; ++i)
+            bytes.push_back(static_cast<uint8_t>(n >> (8 * i)));
+        return bytes;
+    };
+    for (const uint64_t n : {maxLobbyListEntries, maxLobbyListEntries + 1}) {
+        const Bytes absentEntries(static_cast<size_t>(n), 0);
+        const bool fits = n <= 65536;
+        LobbyState players;
+        const Bytes playersBody = cat({count(n), absentEntries, len(0)});
+        ByteReader playersIn(playersBody);
+        EXPECT_EQ(readLobbyState(playersIn, players), fits) << n;
+        EXPECT_EQ(players.players.size(), fits ? n : 0u) << n;
+
+        LobbyState rooms;
+        const Bytes roomsBody = cat({len(0), count(n), absentEntries});
+        ByteReader roomsIn(roomsBody);
+        EXPECT_EQ(readLobbyState(roomsIn, rooms), fits) << n;
+        EXPECT_EQ(rooms.rooms.size(), fits ? n : 0u) << n;
     }
 }
 
@@ -410,7 +475,7 @@ TEST(RunningGameStateDecoding, KeepsWhatWasDecodedBeforeAShortfall)
     const std::vector<Case> cases = {
         {"offset and started only", {0x01, 0x05, 0x00, 0x01}, {uint16_t{5}, true, {}, {}}},
         {"offset runs short", {0x01, 0x05}, {std::nullopt, false, {}, {}}},
-        {"participants run short", cat({{0x00, 0x01}, len(2), {0x03, 0x00}}), {std::nullopt, true, {3, 0}, {}}},
+        {"participants run short", cat({{0x00, 0x01}, len(2), {0x03, 0x00}}), {std::nullopt, true, {}, {}}},
         {"disconnected runs short", cat({{0x00, 0x00}, len(1), {0x03, 0x00}, len(2), {0x01}}),
          {std::nullopt, false, {3}, {}}},
     };
@@ -442,8 +507,9 @@ TEST(GameResultsDecoding, ShortRecordListKeepsDecodedRecordsAndLeavesLaterOnes)
     fresh.completed = false;
     Bytes freshBytes = sampleRecordBytes;
     freshBytes[9] = 0x00;
-    // Three records announced; the second stops after its config and completed flag.
-    const Bytes body = cat({{0x05, 0, 0, 0}, len(3), freshBytes, len(1), {0xDD}, {0x00}});
+    // Three records announced; the second stops at an id count the rest cannot hold.
+    const Bytes body = cat({{0x05, 0, 0, 0}, len(3), freshBytes, len(1), {0xDD}, {0x00}, len(2), len(200),
+                            Bytes(100, 0)});
     uint32_t firstIndex = 0;
     ByteReader in(body);
     EXPECT_FALSE(decodeGameResults(in, firstIndex, records));
@@ -452,7 +518,8 @@ TEST(GameResultsDecoding, ShortRecordListKeepsDecodedRecordsAndLeavesLaterOnes)
     EXPECT_EQ(records[0], fresh);
     EXPECT_EQ(records[1].gameConfig, Bytes{0xDD});
     EXPECT_FALSE(records[1].completed);
-    EXPECT_EQ(records[1].time, 1u);
+    EXPECT_EQ(records[1].time, 2u);
+    EXPECT_EQ(records[1].ids, old.ids);
     EXPECT_EQ(records[2], old);
 }
 
