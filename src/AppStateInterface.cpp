@@ -315,10 +315,9 @@ std::vector<int> AppStateInterface::serverGameRecordIds()
 
 const GameRecord& AppStateInterface::serverGameRecord(int id)
 {
-    const LobbyClient& lobby = *requireLoggedIn().lobbyClient;
-    int64_t position = int64_t{id} - lobby.firstResultIndex();
-    BV_ASSERT_TEXT("serverGameRecord id", position >= 0 && position < static_cast<int64_t>(lobby.records().size()));
-    return lobby.records()[static_cast<size_t>(position)];
+    const GameRecord* record = requireLoggedIn().lobbyClient->record(static_cast<uint16_t>(id));
+    BV_ASSERT_TEXT("serverGameRecord id", record != nullptr);
+    return *record;
 }
 
 std::pair<bool, bool> AppStateInterface::recordingStatus(uint16_t id)

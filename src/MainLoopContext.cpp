@@ -202,8 +202,10 @@ void MainLoopContext::onlineGameTransition(OnlineSession& online)
     if (!online.runningGame && lobby.snapshot() && !online.resultSent)
         startOnlineGame(online);
 
+    // A game is dropped only once the own room no longer shows it running, so a lobby state
+    // and its running-game state arriving in different reads never end a game in play.
     if (online.runningGame) {
-        bool drop = (!lobby.snapshot() && !online.resultSent) || (online.leaveRequested && !lobby.snapshot());
+        bool drop = !lobby.ownRoomShowsRunningGame() && (!online.resultSent || online.leaveRequested);
         if (drop) {
             online.runningGame.reset();
             online.orderSource.reset();
@@ -211,7 +213,7 @@ void MainLoopContext::onlineGameTransition(OnlineSession& online)
             online.leaveRequested = false;
         }
     }
-    if (!online.runningGame && !lobby.snapshot() && online.resultSent)
+    if (!online.runningGame && !lobby.ownRoomShowsRunningGame() && online.resultSent)
         online.resultSent = false;
 }
 

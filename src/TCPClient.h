@@ -17,9 +17,10 @@
 // each a 32-bit big-endian length and that many bytes, come out in order.
 class LobbyFrameBuffer {
 public:
-    // Ample for a recording; a larger announced length is taken as a broken stream, so a
-    // server cannot make the client hold more than about one message.
-    static constexpr uint32_t maxMessageLength = 64 * 1024 * 1024;
+    // A recording of up to 64 MiB with its message's header; a larger announced length is
+    // taken as a broken stream, so a server cannot make the client hold more than about
+    // one message.
+    static constexpr uint32_t maxMessageLength = 64 * 1024 * 1024 + 64 * 1024;
 
     LobbyFrameBuffer();
 

@@ -161,7 +161,7 @@ TEST_F(TCPClientTest, PeerClosingStillDeliversTheCompleteMessagesBeforeDisconnec
 
 TEST_F(TCPClientTest, AnnouncedLengthBeyondTheLimitDropsTheConnection)
 {
-    constexpr uint32_t limit = 64 * 1024 * 1024;
+    constexpr uint32_t limit = 64 * 1024 * 1024 + 64 * 1024;
     ASSERT_EQ(LobbyFrameBuffer::maxMessageLength, limit);
     const struct {
         uint32_t length;
