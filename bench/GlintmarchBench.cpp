@@ -31,6 +31,8 @@ struct Scenario {
     uint8_t delay;
     // Orders only blockers, which hold the crowds between them; else every activity in turn.
     bool blockersOnly;
+    // Every activity's supply, or 0 for the default supplies.
+    int supply;
 };
 
 struct Run {
@@ -42,15 +44,16 @@ struct Run {
     std::vector<std::vector<PlayerOrders>> sent;
 };
 
-GameSettings settingsFor(const GlintmarchGame& game, int seconds)
+GameSettings settingsFor(const GlintmarchGame& game, int seconds, int supply)
 {
     GameSettings settings = game.makeDefaultSettings();
     settings.strings["Map"] = "Wrapped Ledges";
     settings.ints["Duration"] = seconds;
     settings.ints["Number to spawn"] = 200;
     settings.ints["Spawn interval"] = 1;
-    for (const ActivityInfo& activity : activityInfos)
-        settings.ints[activity.supplySetting] = 100;
+    if (supply > 0)
+        for (const ActivityInfo& activity : activityInfos)
+            settings.ints[activity.supplySetting] = supply;
     return settings;
 }
 
@@ -163,25 +166,28 @@ int main(int argc, char** argv)
 {
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 180;
     const auto game = std::make_shared<GlintmarchGame>();
-    const GameSettings settings = settingsFor(*game, seconds);
     const Scenario scenarios[] = {
-        {"4 x 200 marchlings, triple speed, every activity, delay 15", 15, false},
-        {"4 x 200 marchlings, triple speed, blockers holding crowds, delay 35", 35, true},
+        {"every activity, default supplies, delay 15", 15, false, 0},
+        {"blockers holding crowds, default supplies, delay 35", 35, true, 0},
+        {"every activity, 100 of each order, delay 15", 15, false, 100},
+        {"blockers holding crowds, 100 of each order, delay 35", 35, true, 100},
     };
-    std::printf("%-70s %9s %9s %9s  %s\n", "scenario (per client and frame)", "mean ms", "p99 ms", "max ms",
+    std::printf("4 players x 200 marchlings at triple speed on Wrapped Ledges, %d seconds\n", seconds);
+    std::printf("%-55s %9s %9s %9s  %s\n", "scenario (per client and frame)", "mean ms", "p99 ms", "max ms",
                 "checksum");
     std::vector<std::vector<PlayerOrders>> firstStream;
     std::vector<uint8_t> firstBlob;
     bool agree = true;
     for (const Scenario& scenario : scenarios) {
-        const Run run = runClients(game, settings, scenario);
+        const Run run = runClients(game, settingsFor(*game, seconds, scenario.supply), scenario);
         double total = 0;
         for (double millis : run.frameMillis)
             total += millis;
-        std::printf("%-70s %9.3f %9.3f %9.3f  %016" PRIx64 " (frame %u)%s\n", scenario.name,
+        std::printf("%-55s %9.3f %9.3f %9.3f  %016" PRIx64 " (frame %u)%s\n", scenario.name,
                     total / static_cast<double>(run.frameMillis.size()), percentile(run.frameMillis, 0.99),
                     percentile(run.frameMillis, 1.0), run.result.stateChecksum, run.result.frame,
                     run.clientsAgree ? "" : " CLIENTS DISAGREE");
+        std::fflush(stdout);
         agree = agree && run.clientsAgree;
         if (firstStream.empty()) {
             firstStream = run.sent;
@@ -189,8 +195,9 @@ int main(int argc, char** argv)
         }
     }
     std::vector<uint8_t> replayBlob;
-    const double replay = replaySeconds(game, settings, scenarios[0].delay, firstStream, replayBlob);
-    std::printf("%-70s %9.2f s%s\n", "replay of the first game, one client, unthrottled", replay,
+    const double replay =
+        replaySeconds(game, settingsFor(*game, seconds, scenarios[0].supply), scenarios[0].delay, firstStream, replayBlob);
+    std::printf("%-55s %9.2f s%s\n", "replay of the first game, one client, unthrottled", replay,
                 replayBlob == firstBlob ? "" : " RESULT DIFFERS");
     agree = agree && replayBlob == firstBlob;
     return agree ? 0 : 1;
