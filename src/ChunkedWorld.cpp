@@ -9,6 +9,7 @@
 #include <SDL3/SDL.h>
 #include <SDL3_image/SDL_image.h>
 
+#include "AssertCondition.h"
 #include "IHasher.h"
 #include "MapInfo.h"
 #include "XXHashHasher.h"
@@ -203,6 +204,8 @@ SDL_Surface* scaleMapImage(SDL_Surface* surface, const MapInfo& map) {
 ChunkedWorld::ChunkedWorld(SDL_Renderer* renderer, int playerCount, int localPlayer, int delayFrames,
                            const MapInfo& map, const std::string& dataFolder)
     : renderer_(renderer),
+      localPlayer_(localPlayer),
+      delayFrames_(delayFrames),
       wrapX_(map.wrapX),
       wrapY_(map.wrapY),
       viewWrapX_(map.viewWrapX),
@@ -252,6 +255,11 @@ ChunkedWorld::ChunkedWorld(SDL_Renderer* renderer, int playerCount, int localPla
                                                                          playerCount, localPlayer, delayFrames));
         }
     }
+    lastChanges_.resize(static_cast<size_t>(playerCount));
+    for (auto& perChunk : lastChanges_) {
+        perChunk.resize(static_cast<size_t>(rows_) * cols_);
+    }
+    newChanges_.resize(static_cast<size_t>(playerCount));
 }
 
 void ChunkedWorld::wrapPoint(int& x, int& y) const {
@@ -284,7 +292,18 @@ bool ChunkedWorld::isSolid(int player, int x, int y) const {
     if (!locate(x, y)) {
         return true;
     }
-    return chunkAt(x, y).isSolid(player, x, y);
+    BV_ASSERT(player >= 0 && player < static_cast<int>(lastChanges_.size()));
+    const ChunkWithChangeQueues& chunk = chunkAt(x, y);
+    const bool start = isSolidPixel((player == localPlayer_ ? chunk.synced() : chunk.settled()).pixel(x, y));
+    const uint32_t* changes = lastChanges_[player][static_cast<size_t>(y >> 8) * cols_ + (x >> 8)].get();
+    if (!changes) {
+        return start;
+    }
+    const uint32_t change = changes[Chunk::index(x, y)];
+    if (change == 0 || frameNumber_ - (change >> 1) > static_cast<uint32_t>(delayFrames_)) {
+        return start;
+    }
+    return (change & 1) == 0;
 }
 
 bool ChunkedWorld::isIndestructible(int x, int y) const {
@@ -294,16 +313,26 @@ bool ChunkedWorld::isIndestructible(int x, int y) const {
     return chunkAt(x, y).isIndestructible(x, y);
 }
 
-void ChunkedWorld::fill(int player, int x, int y) {
-    if (locate(x, y)) {
-        chunkAt(x, y).fill(player, x, y);
-    }
-}
+void ChunkedWorld::fill(int player, int x, int y) { queueChange(player, x, y, false); }
 
-void ChunkedWorld::clear(int player, int x, int y) {
-    if (locate(x, y)) {
-        chunkAt(x, y).clear(player, x, y);
+void ChunkedWorld::clear(int player, int x, int y) { queueChange(player, x, y, true); }
+
+void ChunkedWorld::queueChange(int player, int x, int y, bool cleared) {
+    if (!locate(x, y)) {
+        return;
     }
+    ChunkWithChangeQueues& chunk = chunkAt(x, y);
+    // The chunk ignores changes to indestructible pixels, and so must the record of them.
+    if (chunk.isIndestructible(x, y)) {
+        return;
+    }
+    if (cleared) {
+        chunk.clear(player, x, y);
+    } else {
+        chunk.fill(player, x, y);
+    }
+    BV_ASSERT(player >= 0 && player < static_cast<int>(newChanges_.size()));
+    newChanges_[player].push_back({(y >> 8) * cols_ + (x >> 8), Chunk::index(x, y), cleared});
 }
 
 void ChunkedWorld::frameAdvance() {
@@ -312,6 +341,19 @@ void ChunkedWorld::frameAdvance() {
             chunks_[r][c]->frameAdvance();
         }
     }
+    for (size_t player = 0; player < newChanges_.size(); ++player) {
+        for (const NewChange& change : newChanges_[player]) {
+            std::unique_ptr<uint32_t[]>& changes = lastChanges_[player][static_cast<size_t>(change.chunk)];
+            if (!changes) {
+                changes = std::make_unique<uint32_t[]>(Chunk::pixelCount);
+            }
+            uint32_t& last = changes[change.pixel];
+            const bool earlierClearThisFrame = (last >> 1) == frameNumber_ && (last & 1) != 0;
+            last = (frameNumber_ << 1) | ((change.cleared || earlierClearThisFrame) ? 1u : 0u);
+        }
+        newChanges_[player].clear();
+    }
+    ++frameNumber_;
 }
 
 void ChunkedWorld::hash(IHasher& hasher) const {

@@ -62,11 +62,33 @@ public:
     const ChunkWithChangeQueues& chunk(int row, int col) const { return *chunks_[row][col]; }
 
 private:
+    // A queued change as this frame's end will record it: chunk number, pixel index.
+    struct NewChange {
+        int chunk;
+        int pixel;
+        bool cleared;
+    };
+
     // Wraps the point and says whether it lies inside the world.
     bool locate(int& x, int& y) const;
     ChunkWithChangeQueues& chunkAt(int x, int y) const { return *chunks_[y >> 8][x >> 8]; }
+    void queueChange(int player, int x, int y, bool cleared);
 
     SDL_Renderer* renderer_;
+    int localPlayer_ = 0;
+    int delayFrames_ = 1;
+    // What a player's queued changes make of a pixel, kept beside the queues so that a read
+    // costs one lookup instead of a walk through the queued frames. Per player and chunk
+    // (allocated on the player's first change there) and pixel: 0 for no change, else
+    // (frame << 1) | cleared for the newest earlier frame that changed the pixel, where a
+    // frame's clear wins over its fills. A change is seen from 1 to delayFrames frames
+    // after the frame that made it: the local player replays exactly its frames of that
+    // age over the synced pixel, any other player over the settled one.
+    std::vector<std::vector<std::unique_ptr<uint32_t[]>>> lastChanges_;
+    // This frame's changes per player, recorded when the frame ends: no one sees them before.
+    std::vector<std::vector<NewChange>> newChanges_;
+    // Numbers the frames from 1, so that 0 can mean "no change".
+    uint32_t frameNumber_ = 1;
     std::vector<std::vector<std::unique_ptr<ChunkWithChangeQueues>>> chunks_;
     int cols_ = 0;
     int rows_ = 0;

@@ -34,15 +34,17 @@ struct ScriptedStep {
     std::string text;
 };
 
-ScriptedStep scriptFor(const RunningGlintmarch& client, int player, uint32_t step)
+// Without clicks the players only change their walk speed (0 counts as 1) and send
+// malformed bytes, so every marchling walks on until it reaches an exit.
+ScriptedStep scriptFor(const RunningGlintmarch& client, int player, uint32_t step, bool clicks)
 {
     ScriptedStep result;
     const uint32_t phase = step + 11 * static_cast<uint32_t>(player);
     if (phase % 211 == 50) {
         result.bytes = malformedOrders[(phase / 211) % malformedOrders.size()];
     } else if (phase % 97 == 20) {
-        result.bytes = {0x01, static_cast<uint8_t>(1 + (phase / 97) % 3)};
-    } else if (phase % 23 == 5) {
+        result.bytes = {0x01, static_cast<uint8_t>((phase / 97) % 4)};
+    } else if (clicks && phase % 23 == 5) {
         const auto& marchlings = client.players()[static_cast<size_t>(player)].marchlings();
         if (!marchlings.empty()) {
             const uint32_t n = phase / 23;
@@ -64,12 +66,10 @@ struct ClientsRun {
 // Every client is local for a different player; every client's orders reach the others
 // delayFrames steps later through one shared frame stream, as the order sources deliver
 // them, and each client also gets its own orders back at once.
-ClientsRun runClients(const MapImageFolder& images, const std::string& mapName, std::vector<uint16_t> slots, uint8_t delay,
-               GameSettings settings)
+ClientsRun runClients(const std::shared_ptr<GlintmarchGame>& game, const MapImageFolder& images, const MapInfo& map,
+                      std::vector<uint16_t> slots, uint8_t delay, GameSettings settings, bool clicks)
 {
-    auto game = std::make_shared<GlintmarchGame>(images.folder());
-    settings.strings["Map"] = mapName;
-    const MapInfo& map = lookup(game->maps(), mapName);
+    settings.strings["Map"] = map.name;
     const size_t n = slots.size();
     std::vector<std::unique_ptr<RunningGlintmarch>> clients;
     for (size_t i = 0; i < n; ++i)
@@ -88,7 +88,7 @@ ClientsRun runClients(const MapImageFolder& images, const std::string& mapName, 
                 continue;
             }
             anyRunning = true;
-            ScriptedStep scripted = scriptFor(client, static_cast<int>(i), step);
+            ScriptedStep scripted = scriptFor(client, static_cast<int>(i), step, clicks);
             if (!scripted.text.empty())
                 client.injectOrder(scripted.text);
             local[i] = scripted.bytes.empty() ? client.takeLocalOrders() : scripted.bytes;
@@ -139,8 +139,9 @@ TEST_P(GlintmarchDeterminism, EveryClientComputesTheSameResult)
 {
     static const MapImageFolder images;
     const auto& [scenario, delay] = GetParam();
-    GlintmarchGame game;
-    ClientsRun run = runClients(images, scenario.map, scenario.slots, static_cast<uint8_t>(delay), quickSettings(game));
+    auto game = std::make_shared<GlintmarchGame>(images.folder());
+    ClientsRun run = runClients(game, images, lookup(game->maps(), scenario.map), scenario.slots,
+                                static_cast<uint8_t>(delay), quickSettings(*game), true);
     ASSERT_EQ(run.results.size(), scenario.slots.size());
     // The time limit ends the game, at the same frame on every client.
     EXPECT_EQ(run.results[0].frame, 1800u + static_cast<uint32_t>(delay));
@@ -156,9 +157,9 @@ INSTANTIATE_TEST_SUITE_P(Maps, GlintmarchDeterminism,
                                                               Case{"Astral Steps", {0, 1, 2, 3}}),
                                             ::testing::Values(1, 15, 35)));
 
-// A game in which every marchling leaves quickly ends early; the clients may see the end
-// at frames delayFrames apart, but agree on the scores and the state.
-TEST(GlintmarchDeterminismEarlyEnd, ClientsAgreeOnScoresAndChecksum)
+// Every marchling leaves quickly, each player's last one at a different step: every
+// client sees the last one leave at another frame, yet all report the same result.
+TEST(GlintmarchDeterminismEarlyEnd, ClientsReportTheSameBytes)
 {
     MapImageFolder images;
     TerrainImage small(512, 256);
@@ -166,31 +167,21 @@ TEST(GlintmarchDeterminismEarlyEnd, ClientsAgreeOnScoresAndChecksum)
     small.fill(0, 20, 512, 10, ground);
     images.save(small, "world2.png");
     auto game = std::make_shared<GlintmarchGame>(images.folder());
-    for (uint8_t delay : {uint8_t{1}, uint8_t{15}}) {
+    MapInfo map = lookup(game->maps(), "Cauldrons");
+    map.repeatX = 1;
+    map.spawnPoints = {{100, 60}, {300, 60}, {400, 60}};
+    map.spawnFacing = {true, false, true};
+    map.exitPoints = {{330, 30}, {150, 30}, {470, 30}};
+    GameSettings settings = quickSettings(*game);
+    settings.ints["Number to spawn"] = 3;
+    for (uint8_t delay : {uint8_t{1}, uint8_t{15}, uint8_t{35}}) {
         SCOPED_TRACE(int(delay));
-        MapInfo map = lookup(game->maps(), "Cauldrons");
-        map.repeatX = 1;
-        map.spawnPoints = {{100, 60}, {300, 60}, {400, 60}};
-        map.spawnFacing = {true, false, true};
-        map.exitPoints = {{330, 30}, {150, 30}, {470, 30}};
-        GameSettings settings = quickSettings(*game);
-        settings.ints["Number to spawn"] = 3;
-        std::vector<GameResult> results;
-        for (int local = 0; local < 3; ++local) {
-            auto client = makeRunning(game, images, map, makeStart(settings, local, {0, 1, 2}, delay));
-            while (!client->isFinishedAfterDelay())
-                client->frameAdvance(FrameOrders(3), client->isFinished() ? PlayerOrders{} : client->takeLocalOrders());
-            GameResult result;
-            client->result(result);
-            results.push_back(result);
-        }
-        for (const GameResult& result : results) {
-            EXPECT_LT(result.frame, 1800u);
-            EXPECT_EQ(result.teamScores, results[0].teamScores);
-            EXPECT_EQ(result.stateChecksum, results[0].stateChecksum);
-        }
+        ClientsRun run = runClients(game, images, map, {0, 1, 2}, delay, settings, false);
+        EXPECT_LT(run.results[0].frame, 1800u);
+        for (size_t i = 1; i < run.blobs.size(); ++i)
+            EXPECT_EQ(run.blobs[i], run.blobs[0]) << "client " << i;
         int64_t exited = 0;
-        for (const auto& team : results[0].teamScores)
+        for (const auto& team : run.results[0].teamScores)
             exited += team[0];
         EXPECT_EQ(exited, 9);
     }

@@ -273,7 +273,6 @@ TEST(GlintmarchPlayerStateTest, MalformedOrdersChangeNothingAndConsumeTheBytes)
         {0x02, 0x01, 0x00, 0x03, 0x00},
         {0x7F},
         {0x01},
-        {0x01, 0x00},
         {0x01, 0x04},
         {0x01, 0xFF},
     };
@@ -327,15 +326,24 @@ TEST(GlintmarchPlayerStateTest, TickStepsOrderedMarchlingsAndReportsAHit)
 
 TEST(GlintmarchPlayerStateTest, WalkSpeedMovesPlainMarchlingsSeveralPixels)
 {
-    TerrainFixture terrain(flat());
-    PlayerState player(setupAt(20, 3, 1));
-    tick(terrain, player);
-    ASSERT_TRUE(give(player, {0x01, 0x03}));
-    // The landing step finds ground, so two more steps follow in the same tick.
-    tick(terrain, player);
-    EXPECT_EQ(player.marchlings()[0].x, 23);
-    tick(terrain, player);
-    EXPECT_EQ(player.marchlings()[0].x, 26);
+    // Speed 0 is kept as sent and steps like 1.
+    const struct {
+        uint8_t speed;
+        int32_t x1, x2;
+    } cases[] = {{0, 21, 22}, {1, 21, 22}, {2, 22, 24}, {3, 23, 26}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.speed));
+        TerrainFixture terrain(flat());
+        PlayerState player(setupAt(20, 3, 1));
+        tick(terrain, player);
+        ASSERT_TRUE(give(player, {0x01, c.speed}));
+        EXPECT_EQ(player.walkSpeed(), c.speed);
+        // The landing step finds ground, so the further steps follow in the same tick.
+        tick(terrain, player);
+        EXPECT_EQ(player.marchlings()[0].x, c.x1);
+        tick(terrain, player);
+        EXPECT_EQ(player.marchlings()[0].x, c.x2);
+    }
 }
 
 TEST(GlintmarchPlayerStateTest, CollectsMarchlingsAtTheExitAndKeepsTheOthersInOrder)

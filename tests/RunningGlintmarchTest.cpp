@@ -1,4 +1,5 @@
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -33,14 +34,15 @@ protected:
                            makeStart(settings, local, std::move(slots), delay, std::move(app)));
     }
 
-    // A flat floor with the spawns of two players on it, each 60 pixels left of an exit.
-    std::unique_ptr<RunningGlintmarch> startOnFloor(int local, uint8_t delay, GameSettings settings)
+    // A flat floor with the spawns of two players on it, left of the exits at x 160 and 360.
+    std::unique_ptr<RunningGlintmarch> startOnFloor(int local, uint8_t delay, GameSettings settings,
+                                                    int32_t secondSpawnX = 300)
     {
         MapInfo map = lookup(game_->maps(), "Wrapped Ledges");
         map.imageFile = "floor.png";
         map.mirrorX = map.wrapX = map.wrapY = map.viewWrapX = map.viewWrapY = false;
         map.maxPlayers = 2;
-        map.spawnPoints = {{100, 40}, {300, 40}};
+        map.spawnPoints = {{100, 40}, {secondSpawnX, 40}};
         map.spawnFacing = {true, true};
         // Player 0 walks into team 1's exit, player 1 into team 0's.
         map.exitPoints = {{360, 30}, {160, 30}};
@@ -169,6 +171,43 @@ TEST_F(RunningGlintmarchTest, ScoresExitsForTheExitsTeamWithTheStepTime)
         if (scores.empty())
             scores = result.teamScores;
         EXPECT_EQ(result.teamScores, scores);
+    }
+}
+
+TEST_F(RunningGlintmarchTest, AnEarlyEndIsTheLastPlayersDoneStepPlusTheDelayOnEveryClient)
+{
+    GameSettings s = settings();
+    s.ints["Number to spawn"] = 1;
+    for (uint8_t delay : {uint8_t{1}, uint8_t{15}}) {
+        std::optional<uint32_t> agreedEnd;
+        for (int local : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "delay " << int(delay) << ", local " << local);
+            // Player 1 walks 50 pixels further than player 0 to its exit.
+            auto game = startOnFloor(local, delay, s, 250);
+            uint32_t doneAfterSteps[2] = {0, 0};
+            while (!game->isFinishedAfterDelay()) {
+                const uint32_t frame = game->currentFrame();
+                const std::vector<int32_t> before = game->exitedCounts();
+                const uint32_t endBefore = game->endFrame();
+                advance(*game, 1, FrameOrders(2));
+                for (size_t team = 0; team < 2; ++team) {
+                    const size_t scorer = 1 - team;
+                    if (game->exitedCounts()[team] != before[team])
+                        doneAfterSteps[scorer] = (static_cast<int>(scorer) == local ? frame : frame - delay) + 1;
+                }
+                if (game->endFrame() != endBefore) {
+                    EXPECT_GE(game->endFrame(), game->currentFrame());
+                }
+            }
+            ASSERT_LT(doneAfterSteps[0], doneAfterSteps[1]);
+            EXPECT_EQ(game->endFrame(), doneAfterSteps[1] + delay);
+            GameResult result;
+            game->result(result);
+            EXPECT_EQ(result.frame, game->endFrame() + delay);
+            if (!agreedEnd)
+                agreedEnd = result.frame;
+            EXPECT_EQ(result.frame, *agreedEnd);
+        }
     }
 }
 

@@ -217,7 +217,9 @@ bool PlayerState::giveOrder(const unsigned char*& cursor, uint64_t& remaining)
     const uint8_t kind = head & 0x7F;
     if (kind == kindWalkSpeed) {
         uint8_t speed = 0;
-        if (!reader.readU8(speed) || speed < 1 || speed > maxWalkSpeed) {
+        // 0 is kept and steps like 1; a larger speed would let one peer multiply the
+        // simulation work of every client.
+        if (!reader.readU8(speed) || speed > maxWalkSpeed) {
             return refuseMalformed();
         }
         walkSpeed_ = speed;

@@ -195,6 +195,8 @@ RunningGlintmarch::RunningGlintmarch(std::shared_ptr<GlintmarchGame> game, const
         setup.orderCounts = orderCounts;
         players_.emplace_back(setup);
     }
+    stepsTaken_.assign(players_.size(), 0);
+    doneAfterSteps_.assign(players_.size(), std::nullopt);
 
     endFrame_ = static_cast<uint32_t>(static_cast<uint64_t>(duration) * 1000000 / framePeriodMicros_);
     lastTicks_ = static_cast<uint32_t>(SDL_GetTicks());
@@ -203,6 +205,7 @@ RunningGlintmarch::RunningGlintmarch(std::shared_ptr<GlintmarchGame> game, const
     for (uint8_t i = 0; i < delayFrames_; ++i) {
         bool hit = false;
         players_[static_cast<size_t>(localPlayer_)].tick(world_, hit);
+        ++stepsTaken_[static_cast<size_t>(localPlayer_)];
         world_.frameAdvance();
         ++frame_;
     }
@@ -263,6 +266,7 @@ void RunningGlintmarch::tickPlayer(size_t index, float hitVolume)
 {
     bool hit = false;
     players_[index].tick(world_, hit);
+    ++stepsTaken_[index];
     if (hit && app_)
         app_->soundPlayer_->play("metal_hit.wav", hitVolume, 1.0f);
 }
@@ -301,19 +305,38 @@ void RunningGlintmarch::frameAdvance(const FrameOrders& ordersPerPlayer, PlayerO
             exitedCounts_[j] += n;
             exitTimes_[j] += step * (framePeriodMicros_ / 1000) * static_cast<uint64_t>(n);
         }
+        noteFinishedPlayer(i);
     }
 
     world_.frameAdvance();
     ++frame_;
-    if (allPlayersDone())
-        endNow();
+    endWhenAllPlayersAreDone();
 }
 
-bool RunningGlintmarch::allPlayersDone() const
+void RunningGlintmarch::noteFinishedPlayer(size_t index)
 {
-    return std::all_of(players_.begin(), players_.end(), [](const PlayerState& player) {
-        return player.marchlings().empty() && player.remainingToSpawn() == 0;
-    });
+    const PlayerState& player = players_[index];
+    if (!doneAfterSteps_[index] && player.marchlings().empty() && player.remainingToSpawn() == 0)
+        doneAfterSteps_[index] = stepsTaken_[index];
+}
+
+// Each client learns that a player is done at a different frame (the local player runs
+// ahead), so the end cannot be the frame at which this client noticed. The last player's
+// own step count plus the delay is the same everywhere, and no client has passed it yet:
+// the local player's step count is the frame, the others' the frame less the delay.
+void RunningGlintmarch::endWhenAllPlayersAreDone()
+{
+    if (players_.empty()) {
+        endNow();
+        return;
+    }
+    uint32_t lastDone = 0;
+    for (const std::optional<uint32_t>& done : doneAfterSteps_) {
+        if (!done)
+            return;
+        lastDone = std::max(lastDone, *done);
+    }
+    endFrame_ = std::min(endFrame_, lastDone + delayFrames_);
 }
 
 void RunningGlintmarch::result(GameResult& out)

@@ -83,7 +83,8 @@ private:
     void tickPlayer(size_t index, float hitVolume);
     void changeZoom(float requested, float mouseX, float mouseY);
     void keepViewOnWorld();
-    bool allPlayersDone() const;
+    void noteFinishedPlayer(size_t index);
+    void endWhenAllPlayersAreDone();
 
     std::shared_ptr<GlintmarchGame> game_;
     ChunkedWorld world_;
@@ -91,6 +92,10 @@ private:
     float panVelocityX_ = 0.0f;
     float panVelocityY_ = 0.0f;
     std::vector<PlayerState> players_;
+    // Steps each player has taken, and how many it had taken when its last marchling was
+    // out: both count the player's own steps and so agree on every client.
+    std::vector<uint32_t> stepsTaken_;
+    std::vector<std::optional<uint32_t>> doneAfterSteps_;
     uint8_t selectedActivity_ = 0;
     int32_t directionFilter_ = 0;
     uint32_t frame_ = 0;
