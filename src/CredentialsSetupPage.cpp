@@ -20,17 +20,6 @@ const ImVec4 red(1.0f, 0.2f, 0.2f, 1.0f);
 
 constexpr float credentialsInputWidth = 300.0f;
 
-// The same centring as the helpers' buttons and texts, for an item of fixed width.
-void centreNextItem(float itemWidth)
-{
-    float x = (ImGui::GetWindowWidth() - itemWidth) * 0.5f;
-    float cursorX = ImGui::GetCursorPosX();
-    if (x > cursorX) {
-        ImGui::Dummy(ImVec2(x - cursorX, 0.0f));
-        ImGui::SameLine(0.0f, 0.0f);
-    }
-}
-
 void pasteFromClipboard(std::array<char, 100>& credentialsText)
 {
     char* clipboard = SDL_GetClipboardText();

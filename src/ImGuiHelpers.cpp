@@ -23,17 +23,6 @@ namespace {
 const ImVec4 linkBlue(0.4f, 0.7f, 1.0f, 1.0f);
 const ImVec4 white(1.0f, 1.0f, 1.0f, 1.0f);
 
-// Moves the cursor so that an item of this width starts centred in the window.
-void centreNextItem(float itemWidth)
-{
-    float x = (ImGui::GetWindowWidth() - itemWidth) * 0.5f;
-    float cursorX = ImGui::GetCursorPosX();
-    if (x > cursorX) {
-        ImGui::Dummy(ImVec2(x - cursorX, 0.0f));
-        ImGui::SameLine(0.0f, 0.0f);
-    }
-}
-
 float buttonWidth(const std::string& label, ImVec2 size)
 {
     if (size.x > 0.0f)
@@ -68,6 +57,16 @@ const WebLinkInfo& info(WebLink link)
 
 bool linkFailed[4] = {false, false, false, false};
 
+}
+
+void centreNextItem(float itemWidth)
+{
+    float x = (ImGui::GetWindowWidth() - itemWidth) * 0.5f;
+    float cursorX = ImGui::GetCursorPosX();
+    if (x > cursorX) {
+        ImGui::Dummy(ImVec2(x - cursorX, 0.0f));
+        ImGui::SameLine(0.0f, 0.0f);
+    }
 }
 
 bool centredButton(const std::string& label, ImVec2 size)

@@ -11,6 +11,9 @@
 class Fonts;
 
 // The common look of every screen: widgets centred against the current window's full width.
+// Moves the cursor so that an item of this width starts centred (or stays where it is
+// when the window is too narrow).
+void centreNextItem(float itemWidth);
 bool centredButton(const std::string& label, ImVec2 size);
 bool centredLinkButton(const std::string& label, ImVec2 size);
 void centredTextColored(const char* format, ImVec4 colour, ...) __attribute__((format(printf, 1, 3)));

@@ -17,22 +17,6 @@
 
 namespace {
 
-// Terrain of solid columns, heights[x] pixels from world row 0 up.
-std::vector<std::string> columns(const std::vector<int>& heights, char material = '#')
-{
-    int top = 1;
-    for (int h : heights) {
-        top = std::max(top, h + 1);
-    }
-    std::vector<std::string> rows(static_cast<size_t>(top), std::string(heights.size(), '.'));
-    for (size_t x = 0; x < heights.size(); ++x) {
-        for (int y = 0; y < heights[x]; ++y) {
-            rows[static_cast<size_t>(top - 1 - y)][x] = material;
-        }
-    }
-    return rows;
-}
-
 // A one-pixel slot at x = 20 with walls too high to climb: marchlings there only turn.
 std::vector<std::string> slot()
 {

@@ -9,23 +9,6 @@
 
 namespace {
 
-// Terrain of solid columns: heights[x] pixels of material from world row 0 up, so a
-// marchling on column x stands at y = heights[x].
-std::vector<std::string> columns(const std::vector<int>& heights, char material = '#')
-{
-    int top = 1;
-    for (int h : heights) {
-        top = std::max(top, h + 1);
-    }
-    std::vector<std::string> rows(static_cast<size_t>(top), std::string(heights.size(), '.'));
-    for (size_t x = 0; x < heights.size(); ++x) {
-        for (int y = 0; y < heights[x]; ++y) {
-            rows[static_cast<size_t>(top - 1 - y)][x] = material;
-        }
-    }
-    return rows;
-}
-
 // count columns of height h, appended to heights.
 std::vector<int> run(std::vector<int> heights, int count, int h)
 {
