@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test: once on a plain build, once built with
-# AddressSanitizer and UndefinedBehaviorSanitizer. Tests run headless.
+# AddressSanitizer and UndefinedBehaviorSanitizer, and every fuzz target for a short,
+# bounded time. Tests run headless.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup-deps.sh"
@@ -15,10 +16,10 @@ run_suite() {
 
 echo "== plain build"
 run_suite "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "== fuzz targets, a short bounded run each"
+bash "$root/scripts/run-fuzz.sh"
 echo "== sanitized build"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 run_suite "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DBRASSVALE_SANITIZE=ON -DBRASSVALE_BENCHMARKS=OFF
-echo "== fuzz targets, a short bounded run each"
-bash "$root/scripts/run-fuzz.sh"
