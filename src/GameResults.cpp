@@ -7,15 +7,21 @@
 
 #include "GameConfig.h"
 #include "GameRecord.h"
+#include "GameRegistry.h"
 #include "GameResult.h"
+#include "GameSettingsPanel.h"
 #include "HexPrefix.h"
 #include "IAppState.h"
+#include "IGame.h"
+#include "LobbyScreen.h"
+#include "PlayerDirectory.h"
 #include "TeamColours.h"
 
 namespace {
 
 const ImVec4 green(0.3f, 0.8f, 0.3f, 1.0f);
 const ImVec4 red(1.0f, 0.2f, 0.2f, 1.0f);
+const ImVec4 orange(1.0f, 0.6f, 0.2f, 1.0f);
 
 std::string localTimeText(uint64_t millisecondsSince1970)
 {
@@ -111,20 +117,34 @@ void drawGameResultsTable(const std::vector<GameRecord>& records, int& selectedR
     ImGui::EndTable();
 }
 
-void drawResultDetails(IAppState& app, const std::string& gameName, const GameRecord& record)
+void playerTooltip(const std::string& recordedName, const PlayerDirectory* directory, const PlayerId& id)
+{
+    std::string text = hexPrefix(id, 3);
+    if (directory) {
+        if (directory->isGuest(id))
+            text += " (guest)";
+        std::string current = directory->name(id);
+        if (!current.empty() && current != recordedName)
+            text += " now:" + current;
+    }
+    ImGui::SetTooltip("%s", text.c_str());
+}
+
+void drawResultDetails(IAppState& app, const std::string& gameName, const PlayerDirectory* directory,
+                       const GameRecord& record)
 {
     ImGui::SeparatorText("Players");
     ImGui::Indent();
     for (std::size_t i = 0; i < record.ids.size(); ++i) {
-        // A recording file's lists may be shorter than its ids; at() ends such a file on
-        // the error screen instead of reading past them.
+        // A record's lists may be shorter than its ids; at() ends such a record on the
+        // error screen instead of reading past them.
         uint16_t slot = record.slots.at(i);
         ImGui::PushID(slot);
         ImGui::ColorButton("##slot_color", teamColourVec(slot), ImGuiColorEditFlags_NoTooltip);
         ImGui::SameLine();
         ImGui::TextUnformatted(record.names.at(i).c_str());
         if (ImGui::IsItemHovered())
-            ImGui::SetTooltip("%s", hexPrefix(record.ids[i], 3).c_str());
+            playerTooltip(record.names[i], directory, record.ids[i]);
         if (record.reportedResults.at(i).empty()) {
             ImGui::SameLine();
             if (record.completed)
@@ -165,11 +185,75 @@ void drawResultDetails(IAppState& app, const std::string& gameName, const GameRe
         if (teamGame) {
             ImGui::Text("Team %d: %s", static_cast<int>(t) + 1, text.c_str());
         } else {
+            // The blob comes from a player's client: a team beyond the players has no name.
+            const std::string none;
+            const std::string& name = t < record.names.size() ? record.names[t] : none;
             ImGui::TextColored(teamColourVec(t), "%s ", teamColour(t).name);
             ImGui::SameLine(0.0f, 0.0f);
-            ImGui::Text("(%s): %s", record.names.at(t).c_str(), text.c_str());
+            ImGui::Text("(%s): %s", name.c_str(), text.c_str());
         }
     }
     ImGui::Unindent();
     ImGui::Spacing();
+}
+
+namespace {
+
+void drawRecordingSection(IAppState& app, int id, std::vector<UIAction>& actions)
+{
+    ImGui::SeparatorText("Recording");
+    auto [downloaded, requested] = app.recordingStatus(static_cast<uint16_t>(id));
+    if (downloaded)
+        ImGui::TextColored(green, "Recording downloaded and available locally");
+    else if (requested)
+        ImGui::TextColored(orange, "Downloading recording...");
+    else if (ImGui::Button("Download recording"))
+        actions.push_back(RequestRecordingAction{static_cast<uint16_t>(id)});
+    ImGui::Spacing();
+}
+
+void drawSelectedResult(IAppState& app, int id, std::vector<UIAction>& actions)
+{
+    const GameRecord& record = app.serverGameRecord(id);
+    GameConfig config;
+    decodeGameConfig(record.gameConfig, config);
+    if (const IGame* game = playableGame(app.games(), config)) {
+        drawGameSettingsPanel(*game, config);
+        drawResultDetails(app, config.gameName, &app.knownPlayers(), record);
+    }
+    if (record.completed)
+        drawRecordingSection(app, id, actions);
+}
+
+}
+
+void drawGameResultsTab(LobbyViewState& view, IAppState& app, std::vector<UIAction>& actions)
+{
+    drawSplitLayout(
+        "GameResultsList",
+        [&] {
+            ImGui::Spacing();
+            std::vector<int> ids = app.serverGameRecordIds();
+            auto found = std::find(ids.begin(), ids.end(), view.selectedResult);
+            int selectedRow = found == ids.end() ? -1 : static_cast<int>(found - ids.begin());
+            if (ids.empty()) {
+                ImGui::TextUnformatted("No game results yet");
+            } else {
+                std::vector<GameRecord> records;
+                for (int id : ids)
+                    records.push_back(app.serverGameRecord(id));
+                drawGameResultsTable(records, selectedRow);
+            }
+            // A selection the lobby client no longer holds is dropped before the details.
+            view.selectedResult = selectedRow == -1 ? -1 : ids[selectedRow];
+        },
+        "GameResultsDetails",
+        [&] {
+            ImGui::Spacing();
+            ImGui::Indent();
+            if (view.selectedResult == -1)
+                ImGui::TextUnformatted("Select a game result to show details");
+            else
+                drawSelectedResult(app, view.selectedResult, actions);
+        });
 }

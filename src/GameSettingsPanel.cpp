@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include "GameConfig.h"
+#include "GameRegistry.h"
 #include "IGame.h"
 #include "MapLookup.h"
 #include "TeamColours.h"
@@ -86,4 +87,37 @@ void drawGameSettingsPanel(const IGame& game, const GameConfig& config)
     }
 
     drawTeams(game.slotTeams(settings));
+}
+
+const IGame* playableGame(const GameRegistry& games, const GameConfig& config)
+{
+    const std::vector<std::string>& names = games.names();
+    if (std::find(names.begin(), names.end(), config.gameName) == names.end())
+        return nullptr;
+    const IGame* game = games.lookup(config.gameName).get();
+    auto inList = [](int32_t index, const std::vector<Challenge>& list) {
+        return index >= 0 && static_cast<std::size_t>(index) < list.size();
+    };
+    switch (config.type.index()) {
+    case coopChallengeType: return inList(std::get<coopChallengeType>(config.type), game->coopChallenges()) ? game : nullptr;
+    case rankedMatchType: return inList(std::get<rankedMatchType>(config.type), game->rankedMatches()) ? game : nullptr;
+    default: break;
+    }
+    // Every panel line and the map's teams read a setting; a friendly configuration must
+    // hold each one, and a choice one of its listed values.
+    const GameSettings& settings = std::get<friendlyType>(config.type);
+    for (const SettingDescriptor& descriptor : game->settingDescriptors()) {
+        if (descriptor.isNumber) {
+            if (!settings.ints.contains(descriptor.name))
+                return nullptr;
+            continue;
+        }
+        auto value = settings.strings.find(descriptor.name);
+        if (value == settings.strings.end())
+            return nullptr;
+        const std::vector<std::string>& choices = descriptor.choices;
+        if (!choices.empty() && std::find(choices.begin(), choices.end(), value->second) == choices.end())
+            return nullptr;
+    }
+    return game;
 }

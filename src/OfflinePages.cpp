@@ -142,7 +142,7 @@ void drawRecordingDetails(IAppState& app, int selected)
     GameConfig config;
     decodeGameConfig(record.gameConfig, config);
     drawGameSettingsPanel(*app.games().lookup(config.gameName), config);
-    drawResultDetails(app, config.gameName, record);
+    drawResultDetails(app, config.gameName, nullptr, record);
 }
 
 NextPage drawRecordingReplay(PageContext& context, int& selected)

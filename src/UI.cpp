@@ -3,14 +3,16 @@
 #include "Fonts.h"
 #include "GameOverlays.h"
 #include "IAppState.h"
+#include "LobbyScreen.h"
 #include "OfflinePages.h"
 
 struct UI::Impl {
     std::shared_ptr<Fonts> fonts;
     OfflinePages offlinePages;
+    LobbyViewState lobby;
 };
 
-UI::UI(std::shared_ptr<Fonts> fonts) : impl_(std::make_unique<Impl>(Impl{std::move(fonts), {}})) {}
+UI::UI(std::shared_ptr<Fonts> fonts) : impl_(std::make_unique<Impl>(Impl{std::move(fonts), {}, {}})) {}
 
 UI::~UI() = default;
 
@@ -20,7 +22,9 @@ void UI::draw(IAppState& app, SDL_Texture* banner, std::vector<UIAction>& action
     AppMode mode = app.mode();
     if (mode == Offline) {
         drawOfflinePages(fonts, impl_->offlinePages, banner, app, actions);
-    } else if (mode != Lobby && mode != Room) {
+    } else if (mode == Lobby || mode == Room) {
+        drawLobby(fonts, impl_->lobby, app, actions);
+    } else {
         if (app.isServerGameRunning())
             drawGameOverlays(fonts, app.runningGame(), app.gameTeams(), app.localPlayerIndex(),
                              app.disconnectedPlayers(), app.stalledFrames(), actions, false);

@@ -1,0 +1,153 @@
+#include "HighScoreScreens.h"
+
+#include <algorithm>
+#include <string>
+
+#include <imgui.h>
+
+#include "GameRecord.h"
+#include "HighScoreStore.h"
+#include "IAppState.h"
+#include "PlayerDirectory.h"
+#include "RoomView.h"
+
+namespace {
+
+const ImVec4 orange(1.0f, 0.6f, 0.2f, 1.0f);
+
+constexpr ImGuiTableFlags tableFlags = ImGuiTableFlags_RowBg | ImGuiTableFlags_Borders | ImGuiTableFlags_SizingFixedFit;
+
+// The list to choose from, taking 30 % of the width; selectedList follows a click.
+void drawListChoice(const std::vector<std::string>& names, std::size_t& selectedList)
+{
+    if (ImGui::BeginChild("ChallengeList", ImVec2(ImGui::GetContentRegionAvail().x * 0.3f, 0.0f),
+                          ImGuiChildFlags_Borders)) {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            ImGui::PushID(static_cast<int>(i));
+            if (ImGui::Selectable(names[i].c_str(), i == selectedList))
+                selectedList = i;
+            ImGui::PopID();
+        }
+    }
+    ImGui::EndChild();
+}
+
+// The recorded names, each followed by the current one where that differs.
+std::string playersText(const GameRecord& record, const PlayerDirectory& directory)
+{
+    std::string text;
+    for (std::size_t j = 0; j < record.ids.size() && j < record.names.size(); ++j) {
+        if (!text.empty())
+            text += ", ";
+        text += record.names[j];
+        std::string current = directory.name(record.ids[j]);
+        if (!current.empty() && current != record.names[j])
+            text += " (" + current + ")";
+    }
+    return text;
+}
+
+}
+
+std::optional<int> drawChallengeList(IAppState& app, const HighScoreStore& store, std::size_t& selectedList,
+                                     const std::vector<Challenge>& challenges, const PlayerDirectory& directory)
+{
+    if (challenges.empty()) {
+        ImGui::TextUnformatted("No co-op challenges available");
+        return std::nullopt;
+    }
+    if (selectedList >= challenges.size())
+        selectedList = 0;
+    std::vector<std::string> names;
+    for (const Challenge& challenge : challenges)
+        names.push_back(challenge.name);
+    drawListChoice(names, selectedList);
+    return drawHighScoreDetails(app, store, selectedList, directory);
+}
+
+std::optional<int> drawSinglePlayerList(IAppState& app, const HighScoreStore& store, const PlayerDirectory& directory)
+{
+    std::size_t selectedList = 0;
+    drawListChoice({"Snarvels single player"}, selectedList);
+    return drawHighScoreDetails(app, store, 0, directory);
+}
+
+std::optional<int> drawHighScoreDetails(IAppState& app, const HighScoreStore& store, std::size_t selectedList,
+                                        const PlayerDirectory& directory)
+{
+    std::optional<int> result;
+    ImGui::SameLine();
+    if (ImGui::BeginChild("HighScoreDetails", ImVec2(0, 0), ImGuiChildFlags_Borders)) {
+        ImGui::Spacing();
+        // A store with fewer lists than the game has challenges shows them as empty.
+        static const std::vector<HighScoreEntry> none;
+        const std::vector<HighScoreEntry>& list =
+            selectedList < store.lists().size() ? store.lists()[selectedList] : none;
+        std::vector<int> held = app.serverGameRecordIds();
+        if (list.empty()) {
+            ImGui::TextUnformatted("No scores yet for this challenge");
+        } else if (ImGui::BeginTable("HighScoreTable", 4, tableFlags)) {
+            ImGui::TableSetupColumn("Rank");
+            ImGui::TableSetupColumn("Result");
+            ImGui::TableSetupColumn("Players");
+            ImGui::TableSetupColumn("");
+            ImGui::TableHeadersRow();
+            for (std::size_t k = 0; k < list.size(); ++k) {
+                const HighScoreEntry& entry = list[k];
+                // The record may have left the lobby client's window of records.
+                bool isHeld = std::find(held.begin(), held.end(), entry.gameRecordIndex) != held.end();
+                const GameRecord* record = isHeld ? &app.serverGameRecord(entry.gameRecordIndex) : nullptr;
+                ImGui::TableNextRow();
+                ImGui::TableSetColumnIndex(0);
+                ImGui::Text("%zu", k + 1);
+                ImGui::TableSetColumnIndex(1);
+                bool teamGame = record && record->ids.size() > 1;
+                ImGui::Text("%s", app.resultText(store.name(), entry.scores, teamGame, false).c_str());
+                ImGui::TableSetColumnIndex(2);
+                ImGui::TextUnformatted(record ? playersText(*record, directory).c_str() : "");
+                ImGui::TableSetColumnIndex(3);
+                ImGui::PushID(static_cast<int>(k));
+                if (ImGui::Button("Show results"))
+                    result = entry.gameRecordIndex;
+                ImGui::PopID();
+            }
+            ImGui::EndTable();
+        }
+    }
+    ImGui::EndChild();
+    return result;
+}
+
+void drawRankingsTable(IAppState& app, const std::vector<RankingEntry>& ranking)
+{
+    ImGui::Spacing();
+    if (ranking.empty()) {
+        ImGui::TextUnformatted("No ranked players yet");
+        return;
+    }
+    if (!ImGui::BeginTable("RankingsTable", 3, tableFlags))
+        return;
+    ImGui::TableSetupColumn("Rank");
+    ImGui::TableSetupColumn("Player");
+    ImGui::TableSetupColumn("Rating");
+    ImGui::TableHeadersRow();
+    const PlayerDirectory& directory = app.knownPlayers();
+    for (std::size_t k = 0; k < ranking.size(); ++k) {
+        const RankingEntry& entry = ranking[k];
+        ImGui::TableNextRow();
+        ImGui::TableSetColumnIndex(0);
+        ImGui::Text("%zu", k + 1);
+        ImGui::TableSetColumnIndex(1);
+        std::string name = directory.name(entry.id);
+        if (name.empty()) {
+            ImGui::TextColored(orange, "guest player");
+        } else {
+            ImGui::TextUnformatted(name.c_str());
+            if (ImGui::IsItemHovered())
+                idTooltip(entry.id);
+        }
+        ImGui::TableSetColumnIndex(2);
+        ImGui::Text("%d", static_cast<int>(entry.rating));
+    }
+    ImGui::EndTable();
+}

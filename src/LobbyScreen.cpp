@@ -1,0 +1,204 @@
+#include "LobbyScreen.h"
+
+#include <chrono>
+#include <optional>
+
+#include <imgui.h>
+
+#include "CreateRoomDialog.h"
+#include "Fonts.h"
+#include "GameRegistry.h"
+#include "GameResults.h"
+#include "HighScoreScreens.h"
+#include "HighScoreStore.h"
+#include "IAppState.h"
+#include "IGame.h"
+#include "ImGuiHelpers.h"
+#include "LobbyState.h"
+#include "PlayerDirectory.h"
+#include "RatingTable.h"
+#include "RoomView.h"
+
+namespace {
+
+const ImVec4 orange(1.0f, 0.6f, 0.2f, 1.0f);
+const ImVec4 red(1.0f, 0.2f, 0.2f, 1.0f);
+
+constexpr int64_t toastTicks = 100'000'000;  // 10 seconds of 100 ns
+
+int64_t systemTicksNow()
+{
+    using Ticks = std::chrono::duration<int64_t, std::ratio<1, 10000000>>;
+    return std::chrono::duration_cast<Ticks>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+const char* pageTitle(int page)
+{
+    switch (page) {
+    case 0: return "Multiplayer";
+    case 1: return "Create Room";
+    case 2: return "Game Room";
+    default: return "";
+    }
+}
+
+void selectResult(LobbyViewState& view, std::optional<int> gameRecordId)
+{
+    if (gameRecordId) {
+        view.selectedResult = *gameRecordId;
+        view.showResultsRequested = true;
+    }
+}
+
+void drawMultiplayerTabs(LobbyViewState& view, IAppState& app, std::vector<UIAction>& actions)
+{
+    if (!ImGui::BeginTabBar("MultiplayerTabs"))
+        return;
+    if (ImGui::BeginTabItem("Rooms and players")) {
+        drawSplitLayout(
+            "ServerOverview", [&] { drawRoomsAndPlayers(view, app, actions); }, "GameRoomDetails",
+            [&] { drawRoomDetails(view, app, view.selectedRoom, actions); });
+        ImGui::EndTabItem();
+    }
+    ImGuiTabItemFlags resultsFlags = view.showResultsRequested ? ImGuiTabItemFlags_SetSelected : 0;
+    if (ImGui::BeginTabItem("Game results", nullptr, resultsFlags)) {
+        view.showResultsRequested = false;
+        drawGameResultsTab(view, app, actions);
+        ImGui::EndTabItem();
+    }
+    if (ImGui::BeginTabItem("High scores")) {
+        ImGui::Spacing();
+        const HighScoreStore& store = app.glintmarchHighScores();
+        const IGame& game = *app.games().lookup(store.name());
+        selectResult(view, drawChallengeList(app, store, view.highScoreList, game.coopChallenges(), app.knownPlayers()));
+        ImGui::EndTabItem();
+    }
+    if (ImGui::BeginTabItem("Snarvels high scores")) {
+        ImGui::Spacing();
+        selectResult(view, drawSinglePlayerList(app, app.snarvelsHighScores(), app.knownPlayers()));
+        ImGui::EndTabItem();
+    }
+    const std::pair<const char*, const RatingTable*> rankings[] = {
+        {"Glintmarch rankings", &app.glintmarchRatings()},
+        {"Skyvanes rankings", &app.skyvanesRatings()},
+        {"Snarvels rankings", &app.snarvelsRatings()},
+    };
+    for (const auto& [label, table] : rankings) {
+        if (ImGui::BeginTabItem(label)) {
+            drawRankingsTable(app, table->ranking(50));
+            ImGui::EndTabItem();
+        }
+    }
+    if (ImGui::BeginTabItem("Name change")) {
+        ImGui::Spacing();
+        drawNameChange(app, view, actions);
+        ImGui::EndTabItem();
+    }
+    ImGui::EndTabBar();
+}
+
+void drawMultiplayerPage(LobbyViewState& view, IAppState& app, std::vector<UIAction>& actions)
+{
+    const ImGuiStyle& style = ImGui::GetStyle();
+    ImVec2 available = ImGui::GetContentRegionAvail();
+    float height = available.y - (ImGui::GetFrameHeightWithSpacing() + style.ItemSpacing.y);
+    if (ImGui::BeginChild("MultiplayerContent", ImVec2(available.x, height)))
+        drawMultiplayerTabs(view, app, actions);
+    ImGui::EndChild();
+    if (ImGui::Button("Disconnect from server"))
+        actions.push_back(DisconnectAction{});
+}
+
+}
+
+void drawSplitLayout(const char* leftName, const std::function<void()>& left, const char* rightName,
+                     const std::function<void()>& right)
+{
+    ImVec2 available = ImGui::GetContentRegionAvail();
+    ImGui::SetCursorPosX(100.0f);
+    float w = available.x - 200.0f;
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, ImVec4(0, 0, 0, 0));
+    bool leftVisible = ImGui::BeginChild(leftName, ImVec2(w / 2.0f, 0.0f));
+    ImGui::PopStyleColor();
+    if (leftVisible)
+        left();
+    ImGui::EndChild();
+    ImGui::SameLine();
+    if (ImGui::BeginChild(rightName, ImVec2(w / 2.0f, 0.0f)))
+        right();
+    ImGui::EndChild();
+}
+
+void drawLobby(const Fonts& fonts, LobbyViewState& view, IAppState& app, std::vector<UIAction>& actions)
+{
+    const std::optional<PlayerRecord>& own = app.lobbyState().player(app.ownPlayerId());
+    int ownRoom = own ? own->room : -1;
+    if (ownRoom != -1)
+        view.lobbyPage = 2;
+    else if (view.lobbyPage == 2)
+        view.lobbyPage = 0;
+
+    {
+        WindowEndGuard page = beginPage(fonts, pageTitle(view.lobbyPage));
+        if (page.isOpen()) {
+            if (view.lobbyPage == 0) {
+                drawMultiplayerPage(view, app, actions);
+            } else if (view.lobbyPage == 1) {
+                drawCreateRoom(view, app, actions);
+            } else if (view.lobbyPage == 2) {
+                drawSplitLayout(
+                    "GameLobby", [&] { drawRoomView(app, view, actions); }, "GameRoomDetails",
+                    [&] { drawRoomDetails(view, app, ownRoom, actions); });
+            }
+        }
+    }
+    drawErrorToast(app.serverLog());
+}
+
+void drawErrorToast(const std::deque<ServerErrorEntry>& serverLog)
+{
+    drawErrorToast(serverLog, systemTicksNow());
+}
+
+void drawErrorToast(const std::deque<ServerErrorEntry>& serverLog, int64_t now)
+{
+    if (serverLog.empty())
+        return;
+    const ServerErrorEntry& newest = serverLog.back();
+    if (newest.shown || now - newest.time > toastTicks)
+        return;
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y), ImGuiCond_Always, ImVec2(0.5f, 1.0f));
+    ImGui::SetNextWindowSize(ImVec2(0, 0), ImGuiCond_Always);
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                                   ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse |
+                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoNavFocus;
+    if (ImGui::Begin("##ErrorToast", nullptr, flags))
+        centredTextColored("%s", red, ("Server Error: " + newest.text).c_str());
+    ImGui::End();
+}
+
+void drawNameChange(IAppState& app, LobbyViewState& view, std::vector<UIAction>& actions)
+{
+    ImGui::Spacing();
+    const float indent = ImGui::GetStyle().IndentSpacing;
+    ImGui::Indent(indent);
+    ImGui::TextColored(orange, "Current name:");
+    ImGui::SameLine();
+    const std::optional<PlayerRecord>& own = app.lobbyState().player(app.ownPlayerId());
+    ImGui::TextUnformatted(own ? app.knownPlayers().name(own->id).c_str() : "");
+    ImGui::Spacing();
+    bool entered = ImGui::InputText("New name", view.newName, sizeof view.newName, ImGuiInputTextFlags_EnterReturnsTrue);
+    ImGui::Spacing();
+    bool empty = view.newName[0] == '\0';
+    bool pressed = false;
+    {
+        DisabledWithTooltip disabled(empty, "Please enter a new name");
+        pressed = ImGui::Button("Change Name");
+    }
+    if ((pressed || entered) && !empty) {
+        actions.push_back(ChangeNameAction{std::string(view.newName)});
+        view.newName[0] = '\0';
+    }
+    ImGui::Unindent(indent);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "Credentials.h"
+#include "UIAction.h"
+
+class IAppState;
+struct LobbyViewState;
+struct PlayerRecord;
+
+// The server overview: one card per room, the players in no room, and the way to the
+// create-room dialog.
+void drawRoomsAndPlayers(LobbyViewState& view, IAppState& app, std::vector<UIAction>& actions);
+// One room's description, settings, last results and a button to move there.
+void drawRoomDetails(LobbyViewState& view, IAppState& app, int roomIndex, std::vector<UIAction>& actions);
+// The room the own player is in: player cards, slot choice, ready state, leave and start.
+void drawRoomView(IAppState& app, LobbyViewState& view, std::vector<UIAction>& actions);
+void drawPlayerCard(IAppState& app, uint16_t player, const PlayerRecord& record, bool isHost, bool isOwn, float width,
+                    uint16_t assignedSlot, bool slotRequested, std::vector<UIAction>& actions);
+// Sets the tooltip to the id's first bytes, which tell players with the same name apart.
+void idTooltip(const PlayerId& id);
+
+template <typename Range>
+bool allBitsSet(const Range& flags)
+{
+    return std::all_of(std::begin(flags), std::end(flags), [](bool flag) { return flag; });
+}
