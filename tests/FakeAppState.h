@@ -1,5 +1,7 @@
 #pragma once
 
+#include <deque>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -7,13 +9,18 @@
 
 #include "GameRecord.h"
 #include "GameRegistry.h"
+#include "HighScoreStore.h"
 #include "IAppState.h"
+#include "LobbyState.h"
+#include "PlayerDirectory.h"
+#include "RatingTable.h"
 #include "Recording.h"
 #include "SectionTimer.h"
 #include "TutorialProgress.h"
 
 // An application state whose answers the test sets. Questions that need a logged-in
-// session fail the test unless loggedIn is set, and none of them is answered here.
+// session fail the test unless loggedIn is set; then they are answered from the lobby
+// members below, all but the lobby client.
 class FakeAppState : public IAppState {
 public:
     explicit FakeAppState(std::vector<std::shared_ptr<IGame>> games = {}) : registry(std::move(games)) {}
@@ -34,6 +41,19 @@ public:
     // Counts the questions that only a running game answers.
     int gameQuestions = 0;
 
+    // The logged-in answers.
+    LobbyState lobby;
+    uint16_t ownPlayer = 0;
+    PlayerDirectory directory;
+    std::deque<ServerErrorEntry> errors;
+    HighScoreStore glintmarchScores{"Glintmarch", 0};
+    HighScoreStore snarvelsScores{"Snarvels", 1};
+    RatingTable glintmarchRanks;
+    RatingTable skyvanesRanks;
+    RatingTable snarvelsRanks;
+    std::map<int, GameRecord> serverRecords;  // by id; ids must be consecutive
+    std::map<int, std::pair<bool, bool>> recordingStates;  // {downloaded, requested}; absent: neither
+
     AppMode mode() override { return appMode; }
     const GameRegistry& games() override { return registry; }
     const std::string& dataDirectory() override { return dataDirectory_; }
@@ -41,15 +61,15 @@ public:
     const std::vector<Recording>& recordings() override { return localRecordings; }
     const std::vector<GameRecord>& recordingRecords() override { return localRecordingRecords; }
     LobbyClient& lobbyClient() override { notLoggedIn(); }
-    const LobbyState& lobbyState() override { notLoggedIn(); }
-    const HighScoreStore& glintmarchHighScores() override { notLoggedIn(); }
-    const HighScoreStore& snarvelsHighScores() override { notLoggedIn(); }
-    const RatingTable& glintmarchRatings() override { notLoggedIn(); }
-    const RatingTable& skyvanesRatings() override { notLoggedIn(); }
-    const RatingTable& snarvelsRatings() override { notLoggedIn(); }
-    const PlayerDirectory& knownPlayers() override { notLoggedIn(); }
-    const std::deque<ServerErrorEntry>& serverLog() override { notLoggedIn(); }
-    uint16_t ownPlayerId() override { notLoggedIn(); }
+    const LobbyState& lobbyState() override { return requireLoggedIn(lobby); }
+    const HighScoreStore& glintmarchHighScores() override { return requireLoggedIn(glintmarchScores); }
+    const HighScoreStore& snarvelsHighScores() override { return requireLoggedIn(snarvelsScores); }
+    const RatingTable& glintmarchRatings() override { return requireLoggedIn(glintmarchRanks); }
+    const RatingTable& skyvanesRatings() override { return requireLoggedIn(skyvanesRanks); }
+    const RatingTable& snarvelsRatings() override { return requireLoggedIn(snarvelsRanks); }
+    const PlayerDirectory& knownPlayers() override { return requireLoggedIn(directory); }
+    const std::deque<ServerErrorEntry>& serverLog() override { return requireLoggedIn(errors); }
+    uint16_t ownPlayerId() override { return requireLoggedIn(ownPlayer); }
     IRunningGame* runningGame() override { return requireGame(game); }
     uint16_t localPlayerIndex() override { return requireGame(localPlayer); }
     bool isLocalPlayerDisconnected() override { return false; }
@@ -79,15 +99,34 @@ public:
     {
         return registry.lookup(gameName)->scoreText(teamScore, teamGame, brief);
     }
-    std::vector<int> serverGameRecordIds() override { notLoggedIn(); }
-    const GameRecord& serverGameRecord(int) override { notLoggedIn(); }
-    std::pair<bool, bool> recordingStatus(uint16_t) override { notLoggedIn(); }
+    std::vector<int> serverGameRecordIds() override
+    {
+        std::vector<int> ids;
+        for (const auto& entry : requireLoggedIn(serverRecords))
+            ids.push_back(entry.first);
+        return ids;
+    }
+    // Like the real one, asked only for a held id.
+    const GameRecord& serverGameRecord(int id) override { return requireLoggedIn(serverRecords).at(id); }
+    std::pair<bool, bool> recordingStatus(uint16_t id) override
+    {
+        auto found = requireLoggedIn(recordingStates).find(id);
+        return found == recordingStates.end() ? std::pair(false, false) : found->second;
+    }
     const SectionTimer& timings() override { return timings_; }
 
 private:
     [[noreturn]] void notLoggedIn() const
     {
         throw std::logic_error(loggedIn ? "not answered by the fake" : "logged-in question while not logged in");
+    }
+
+    template <typename T>
+    T& requireLoggedIn(T& value)
+    {
+        if (!loggedIn)
+            notLoggedIn();
+        return value;
     }
 
     template <typename T>

@@ -40,7 +40,7 @@ TEST_F(UITest, OfflinePageStaysSelectedUntilALoggedInFrame)
     EXPECT_THAT(frames_.frame(draw_), HasSubstr("Glintmarch Tutorial"));
     EXPECT_THAT(frames_.frame(draw_), HasSubstr("Glintmarch Tutorial"));
 
-    // Logged in (the lobby screens are not drawn by this test): the offline page resets.
+    // Logged in: the offline page resets.
     app_.appMode = Lobby;
     app_.loggedIn = true;
     frames_.frame(draw_);
