@@ -8,12 +8,13 @@
 #include "GameRecord.h"
 #include "GameRegistry.h"
 #include "IAppState.h"
+#include "LobbyState.h"
 #include "Recording.h"
 #include "SectionTimer.h"
 #include "TutorialProgress.h"
 
 // An application state whose answers the test sets. Questions that need a logged-in
-// session fail the test unless loggedIn is set, and none of them is answered here.
+// session fail the test unless loggedIn is set, and of them only the server log is answered.
 class FakeAppState : public IAppState {
 public:
     explicit FakeAppState(std::vector<std::shared_ptr<IGame>> games = {}) : registry(std::move(games)) {}
@@ -31,6 +32,8 @@ public:
     std::vector<bool> disconnected;
     std::vector<uint16_t> teams;
     int stalled = 0;
+    std::deque<ServerErrorEntry> serverErrors;
+    SectionTimer timer;
     // Counts the questions that only a running game answers.
     int gameQuestions = 0;
 
@@ -48,7 +51,12 @@ public:
     const RatingTable& skyvanesRatings() override { notLoggedIn(); }
     const RatingTable& snarvelsRatings() override { notLoggedIn(); }
     const PlayerDirectory& knownPlayers() override { notLoggedIn(); }
-    const std::deque<ServerErrorEntry>& serverLog() override { notLoggedIn(); }
+    const std::deque<ServerErrorEntry>& serverLog() override
+    {
+        if (!loggedIn)
+            notLoggedIn();
+        return serverErrors;
+    }
     uint16_t ownPlayerId() override { notLoggedIn(); }
     IRunningGame* runningGame() override { return requireGame(game); }
     uint16_t localPlayerIndex() override { return requireGame(localPlayer); }
@@ -82,7 +90,7 @@ public:
     std::vector<int> serverGameRecordIds() override { notLoggedIn(); }
     const GameRecord& serverGameRecord(int) override { notLoggedIn(); }
     std::pair<bool, bool> recordingStatus(uint16_t) override { notLoggedIn(); }
-    const SectionTimer& timings() override { return timings_; }
+    const SectionTimer& timings() override { return timer; }
 
 private:
     [[noreturn]] void notLoggedIn() const
@@ -101,5 +109,4 @@ private:
 
     std::string dataDirectory_ = ".";
     std::vector<std::string> names_;
-    SectionTimer timings_;
 };
