@@ -5,6 +5,8 @@
 #include "IAppState.h"
 #include "LobbyScreen.h"
 #include "OfflinePages.h"
+#include "ServerLogWindow.h"
+#include "TimingsWindow.h"
 
 struct UI::Impl {
     std::shared_ptr<Fonts> fonts;
@@ -19,6 +21,8 @@ UI::~UI() = default;
 void UI::draw(IAppState& app, SDL_Texture* banner, std::vector<UIAction>& actions)
 {
     const Fonts& fonts = *impl_->fonts;
+    drawTimings(fonts, app.timings());
+
     AppMode mode = app.mode();
     if (mode == Offline) {
         drawOfflinePages(fonts, impl_->offlinePages, banner, app, actions);
@@ -33,6 +37,9 @@ void UI::draw(IAppState& app, SDL_Texture* banner, std::vector<UIAction>& action
     }
 
     // Leaving the lobby returns to the main menu, not to the page that was open before.
-    if (app.isLoggedIn())
+    if (app.isLoggedIn()) {
         impl_->offlinePages.resetToMainMenu();
+        if (drawServerLog(fonts, app.serverLog()))
+            actions.push_back(AcknowledgeServerLogAction{});
+    }
 }

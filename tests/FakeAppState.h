@@ -38,6 +38,8 @@ public:
     std::vector<bool> disconnected;
     std::vector<uint16_t> teams;
     int stalled = 0;
+    std::deque<ServerErrorEntry> serverErrors;
+    SectionTimer timer;
     // Counts the questions that only a running game answers.
     int gameQuestions = 0;
 
@@ -45,7 +47,6 @@ public:
     LobbyState lobby;
     uint16_t ownPlayer = 0;
     PlayerDirectory directory;
-    std::deque<ServerErrorEntry> errors;
     HighScoreStore glintmarchScores{"Glintmarch", 0};
     HighScoreStore snarvelsScores{"Snarvels", 1};
     RatingTable glintmarchRanks;
@@ -68,7 +69,7 @@ public:
     const RatingTable& skyvanesRatings() override { return requireLoggedIn(skyvanesRanks); }
     const RatingTable& snarvelsRatings() override { return requireLoggedIn(snarvelsRanks); }
     const PlayerDirectory& knownPlayers() override { return requireLoggedIn(directory); }
-    const std::deque<ServerErrorEntry>& serverLog() override { return requireLoggedIn(errors); }
+    const std::deque<ServerErrorEntry>& serverLog() override { return requireLoggedIn(serverErrors); }
     uint16_t ownPlayerId() override { return requireLoggedIn(ownPlayer); }
     IRunningGame* runningGame() override { return requireGame(game); }
     uint16_t localPlayerIndex() override { return requireGame(localPlayer); }
@@ -113,7 +114,7 @@ public:
         auto found = requireLoggedIn(recordingStates).find(id);
         return found == recordingStates.end() ? std::pair(false, false) : found->second;
     }
-    const SectionTimer& timings() override { return timings_; }
+    const SectionTimer& timings() override { return timer; }
 
 private:
     [[noreturn]] void notLoggedIn() const
@@ -140,5 +141,4 @@ private:
 
     std::string dataDirectory_ = ".";
     std::vector<std::string> names_;
-    SectionTimer timings_;
 };

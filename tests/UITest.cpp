@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -6,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeAppState.h"
+#include "FakeClock.h"
 #include "ImGuiHelpers.h"
 #include "ImGuiTestFrame.h"
 #include "ScriptedRunningGame.h"
@@ -24,6 +27,20 @@ protected:
     UI ui_{frames_.sharedFonts()};
     std::vector<UIAction> actions_;
     ImGuiTestFrame::Draw draw_ = [this] { ui_.draw(app_, nullptr, actions_); };
+
+    // Clicks a corner window's arrow once it has its size (the flag behind it lives for the whole run).
+    void toggle(const char* header)
+    {
+        frames_.frame(draw_);
+        ASSERT_TRUE(frames_.click(ImGuiTestFrame::itemId(ImGuiTestFrame::windowId(header), "##expand"), draw_));
+    }
+
+    std::size_t acknowledgements() const
+    {
+        return std::count_if(actions_.begin(), actions_.end(), [](const UIAction& action) {
+            return std::holds_alternative<AcknowledgeServerLogAction>(action);
+        });
+    }
 };
 
 TEST(VersionStringTest, ReadsThreeNumbersAndStaysTheSame)
@@ -62,6 +79,8 @@ TEST_F(UITest, OfflineRunDrawsTheLocalOverlays)
     EXPECT_THAT(text, HasSubstr("All players connected"));
     EXPECT_THAT(text, Not(HasSubstr("Waiting for")));
     EXPECT_THAT(text, Not(HasSubstr("Game client version")));
+    EXPECT_THAT(text, HasSubstr("Timings"));
+    EXPECT_THAT(text, Not(HasSubstr("Server log")));
 }
 
 TEST_F(UITest, ServerGameDrawsTheServersDisconnectionsAndStalls)
@@ -77,6 +96,8 @@ TEST_F(UITest, ServerGameDrawsTheServersDisconnectionsAndStalls)
     std::string text = frames_.frame(draw_);
     EXPECT_THAT(text, HasSubstr("Disconnected:"));
     EXPECT_THAT(text, HasSubstr("Waiting for players"));
+    EXPECT_THAT(text, HasSubstr("Timings"));
+    EXPECT_THAT(text, HasSubstr("Server log"));
     ASSERT_TRUE(frames_.click(ImGuiTestFrame::itemId(ImGuiTestFrame::windowId("##ConnectionStatus"), "End game now"),
                               draw_));
     ASSERT_EQ(actions_.size(), 1u);
@@ -92,6 +113,57 @@ TEST_F(UITest, ReplayWithoutServerGameDrawsTheLocalOverlays)
     std::string text = frames_.frame(draw_);
     EXPECT_THAT(text, HasSubstr("Single player"));
     EXPECT_THAT(text, HasSubstr("End game now"));
+}
+
+TEST_F(UITest, TimingsWindowShowsTheApplicationsTimer)
+{
+    FakeClock clock;
+    FrameClock frame;
+    frame.clock = &clock;
+    frame.frameStart = clock.now();
+    clock.advance(std::chrono::nanoseconds(16666667 / 2));
+    app_.timer.mark("events", frame);
+    app_.timer.nextFrame();
+
+    EXPECT_THAT(frames_.frame(draw_), HasSubstr("Timings"));
+    toggle("Timings");
+    EXPECT_THAT(frames_.frame(draw_), HasSubstr("| events | 0.010 | 0.500 |"));
+    toggle("Timings");
+    EXPECT_THAT(frames_.frame(draw_), Not(HasSubstr("events")));
+}
+
+TEST_F(UITest, ExpandedServerLogIsAcknowledgedInEveryLoggedInFrame)
+{
+    ScriptedRunningGame game(definition_, {0}, 15);
+    app_.appMode = OnlineGame;
+    app_.loggedIn = true;
+    app_.game = &game;
+    app_.teams = {0};
+    app_.serverErrors = {{"Room is full", 0, false}, {"Name is taken", 0, false}};
+    frames_.frame(draw_);
+    EXPECT_THAT(frames_.frame(draw_), HasSubstr("Server log (2)"));
+    EXPECT_EQ(acknowledgements(), 0u);
+
+    toggle("Server log");
+    for (int i = 0; i < 3; ++i) {
+        actions_.clear();
+        EXPECT_THAT(frames_.frame(draw_), HasSubstr("Name is taken"));
+        EXPECT_EQ(acknowledgements(), 1u);
+    }
+
+    // Once the session has ended the log is neither drawn nor acknowledged.
+    app_.loggedIn = false;
+    app_.appMode = OfflineGame;
+    actions_.clear();
+    EXPECT_THAT(frames_.frame(draw_), Not(HasSubstr("Server log")));
+    EXPECT_EQ(acknowledgements(), 0u);
+
+    app_.loggedIn = true;
+    app_.appMode = OnlineGame;
+    toggle("Server log");
+    actions_.clear();
+    frames_.frame(draw_);
+    EXPECT_EQ(acknowledgements(), 0u);
 }
 
 }

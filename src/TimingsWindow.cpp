@@ -1,0 +1,87 @@
+#include "TimingsWindow.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "Fonts.h"
+#include "ImGuiGuards.h"
+#include "SectionTimer.h"
+
+namespace {
+
+const ImVec4 grey(0.7f, 0.7f, 0.7f, 1.0f);
+
+bool timingsExpanded = false;
+
+}
+
+CornerWindow::CornerWindow(const char* name, ImVec2 position, ImVec2 pivot)
+{
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(4.0f, 4.0f));
+    ImGui::SetNextWindowPos(position, ImGuiCond_Always, pivot);
+    open_ = ImGui::Begin(name, nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize);
+    position_ = ImGui::GetWindowPos();
+    size_ = ImGui::GetWindowSize();
+}
+
+CornerWindow::~CornerWindow()
+{
+    ImGui::End();
+    ImGui::PopStyleVar(2);
+}
+
+void expandArrow(bool& expanded)
+{
+    if (ImGui::ArrowButton("##expand", expanded ? ImGuiDir_Down : ImGuiDir_Right))
+        expanded = !expanded;
+}
+
+void drawTimings(const Fonts& fonts, const SectionTimer& timer)
+{
+    ImFont* small = fonts.fonts.at(0);
+    ImGui::PushFont(small, small->LegacySize);
+    FontGuard font;
+
+    ImVec2 below;
+    {
+        CornerWindow header("Timings", ImVec2(0.0f, 0.0f), ImVec2(0.0f, 0.0f));
+        if (header.isOpen()) {
+            expandArrow(timingsExpanded);
+            ImGui::SameLine();
+            ImGui::TextColored(grey, "Timings");
+        }
+        below = ImVec2(header.position().x, header.position().y + header.size().y);
+    }
+    if (!timingsExpanded)
+        return;
+
+    CornerWindow content("Timings##content", below, ImVec2(0.0f, 0.0f));
+    if (!content.isOpen())
+        return;
+    if (timer.sections().empty()) {
+        ImGui::TextUnformatted("No performance data available");
+        return;
+    }
+    if (!ImGui::BeginTable("PerformanceTable", 3, ImGuiTableFlags_RowBg | ImGuiTableFlags_Borders))
+        return;
+    ImGui::TableSetupColumn("Label");
+    ImGui::TableSetupColumn("Average");
+    ImGui::TableSetupColumn("Maximum");
+    ImGui::TableHeadersRow();
+    for (const auto& [name, samples] : timer.sections()) {
+        // The mean of an empty window would divide by zero.
+        if (samples.empty())
+            continue;
+        double mean = std::accumulate(samples.begin(), samples.end(), 0.0) / static_cast<double>(samples.size());
+        double maximum = *std::max_element(samples.begin(), samples.end());
+        ImGui::TableNextRow();
+        ImGui::TableNextColumn();
+        ImGui::Text("%s", name.c_str());
+        ImGui::TableNextColumn();
+        ImGui::Text("%.3f", mean);
+        ImGui::TableNextColumn();
+        ImGui::Text("%.3f", maximum);
+    }
+    ImGui::EndTable();
+}
