@@ -22,6 +22,7 @@
 #include "CredentialsFile.h"
 #include "FakeGameServer.h"
 #include "FakeLobbyServer.h"
+#include "LoopbackSocket.h"
 #include "GameConfig.h"
 #include "GameResult.h"
 #include "HighScoreStore.h"
@@ -187,26 +188,10 @@ std::optional<uint16_t> firstRoom(IAppState& app)
 // A loopback port that is bound but not listening, so connecting to it is refused.
 class RefusingPort {
 public:
-    RefusingPort()
-    {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            throw std::runtime_error("cannot reserve a loopback port");
-        port_ = ntohs(address.sin_port);
-    }
-    ~RefusingPort() { ::close(fd_); }
-    RefusingPort(const RefusingPort&) = delete;
-    RefusingPort& operator=(const RefusingPort&) = delete;
-    uint16_t port() const { return port_; }
+    uint16_t port() const { return socket_.port(); }
 
 private:
-    int fd_ = -1;
-    uint16_t port_ = 0;
+    LoopbackSocket socket_{SOCK_STREAM};
 };
 
 // The error that ends the client's frames, or "" when none came in time.
