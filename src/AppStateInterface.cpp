@@ -281,7 +281,7 @@ std::string AppStateInterface::runningGameName()
 
 bool AppStateInterface::credentialsFileExists()
 {
-    std::filesystem::path path = std::filesystem::path(state_->dataDirectory) / "credentials.bin";
+    std::filesystem::path path = credentialsFilePath(state_->dataDirectory);
     std::error_code error;
     bool exists = std::filesystem::exists(path, error);
     if (error)
@@ -292,7 +292,7 @@ bool AppStateInterface::credentialsFileExists()
 std::optional<Credentials> AppStateInterface::readCredentialsFile()
 {
     try {
-        return ::readCredentialsFile((std::filesystem::path(state_->dataDirectory) / "credentials.bin").string());
+        return ::readCredentialsFile(credentialsFilePath(state_->dataDirectory));
     } catch (const std::runtime_error&) {
         return std::nullopt;
     }

@@ -106,3 +106,8 @@ std::string pickRandomFile(const std::string& directory)
     std::uniform_int_distribution<size_t> pick(0, files.size() - 1);
     return files[pick(generator)].string();
 }
+
+std::string credentialsFilePath(const std::string& dataDirectory)
+{
+    return (std::filesystem::path(dataDirectory) / "credentials.bin").string();
+}

@@ -4,6 +4,9 @@
 
 #include "Credentials.h"
 
+// The stored account: "credentials.bin" in the data directory.
+std::string credentialsFilePath(const std::string& dataDirectory);
+
 // "credentials.bin": three fields, each a 32-bit little-endian length and its bytes: a
 // label, the id and the secret. Every failure is a runtime error with a fixed text.
 Credentials readCredentialsFile(const std::string& path);

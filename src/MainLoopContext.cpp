@@ -340,12 +340,12 @@ void MainLoopContext::handleUIActions(std::vector<UIAction>& actions, FrameReque
 {
     for (const UIAction& action : actions) {
         if (std::holds_alternative<ClearCredentialsAction>(action)) {
-            std::filesystem::path path = credentialsPath();
+            std::filesystem::path path = credentialsFilePath(state_.dataDirectory);
             std::error_code error;
             if (!std::filesystem::remove(path, error) && error)
                 throw std::filesystem::filesystem_error("remove", path, error);
         } else if (const auto* set = std::get_if<SetCredentialsAction>(&action)) {
-            writeCredentialsFile(set->credentials, credentialsPath());
+            writeCredentialsFile(set->credentials, credentialsFilePath(state_.dataDirectory));
         } else if (std::holds_alternative<QuitAction>(action)) {
             state_.quit = true;
         } else if (std::holds_alternative<ToggleFullscreenAction>(action)) {
@@ -484,14 +484,9 @@ std::optional<Credentials> MainLoopContext::loadStoredCredentials()
 {
     if (!state_.randomCredentialsDirectory.empty())
         return readCredentialsFile(pickRandomFile(state_.randomCredentialsDirectory));
-    if (std::filesystem::exists(credentialsPath()))
-        return readCredentialsFile(credentialsPath());
+    if (std::filesystem::exists(credentialsFilePath(state_.dataDirectory)))
+        return readCredentialsFile(credentialsFilePath(state_.dataDirectory));
     return std::nullopt;
-}
-
-std::string MainLoopContext::credentialsPath() const
-{
-    return (std::filesystem::path(state_.dataDirectory) / "credentials.bin").string();
 }
 
 void MainLoopContext::reloadRecordings()
@@ -544,7 +539,7 @@ void MainLoopContext::completeLogin()
     LobbySession& session = *state_.lobbySession;
     ConnectToLobbyServer& handshake = *session.connectState->handshake;
     if (handshake.guestCredentials())
-        writeCredentialsFile(*handshake.guestCredentials(), credentialsPath());
+        writeCredentialsFile(*handshake.guestCredentials(), credentialsFilePath(state_.dataDirectory));
     session.online = std::make_unique<OnlineSession>();
     session.online->lobbyClient = std::make_unique<LobbyClient>(session.channel, handshake.ownPlayer(),
                                                                 state_.dataDirectory, *state_.frameClock.clock);

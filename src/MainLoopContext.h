@@ -73,7 +73,6 @@ private:
     void carryOutRequests(FrameRequests& requests);
     void endOfflineRun(FrameRequests& requests);
     void reloadRecordings();
-    std::string credentialsPath() const;
 
     std::unique_ptr<IUI> ui_;
     AppState state_;
