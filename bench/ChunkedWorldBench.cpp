@@ -26,8 +26,8 @@ public:
     DiggingWorld()
     {
         const GlintmarchGame game;
-        world_ = std::make_unique<ChunkedWorld>(nullptr, players, 0, delayFrames,
-                                                lookup(game.maps(), "Wrapped Ledges"));
+        world_ =
+            std::make_unique<ChunkedWorld>(nullptr, players, 0, delayFrames, lookup(game.maps(), "Wrapped Ledges"));
         // Two full windows, so every queue holds as many frames as it ever does.
         for (int i = 0; i < 2 * (2 * delayFrames + 1); ++i)
             digFrame();
@@ -91,6 +91,6 @@ void digReadAndAdvanceOneFrame(benchmark::State& state)
 }
 BENCHMARK(digReadAndAdvanceOneFrame)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

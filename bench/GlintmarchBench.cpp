@@ -57,8 +57,8 @@ GameSettings settingsFor(const GlintmarchGame& game, int seconds, int supply)
     return settings;
 }
 
-std::unique_ptr<RunningGlintmarch> makeClient(const std::shared_ptr<GlintmarchGame>& game,
-                                              const GameSettings& settings, int local, uint8_t delay)
+std::unique_ptr<RunningGlintmarch> makeClient(const std::shared_ptr<GlintmarchGame>& game, const GameSettings& settings,
+                                              int local, uint8_t delay)
 {
     std::vector<uint16_t> slots;
     std::vector<std::string> names;
@@ -156,11 +156,12 @@ double replaySeconds(const std::shared_ptr<GlintmarchGame>& game, const GameSett
 double percentile(std::vector<double> values, double fraction)
 {
     std::sort(values.begin(), values.end());
-    const size_t index = std::min(values.size() - 1, static_cast<size_t>(fraction * static_cast<double>(values.size())));
+    const size_t index =
+        std::min(values.size() - 1, static_cast<size_t>(fraction * static_cast<double>(values.size())));
     return values[index];
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -195,8 +196,8 @@ int main(int argc, char** argv)
         }
     }
     std::vector<uint8_t> replayBlob;
-    const double replay =
-        replaySeconds(game, settingsFor(*game, seconds, scenarios[0].supply), scenarios[0].delay, firstStream, replayBlob);
+    const double replay = replaySeconds(game, settingsFor(*game, seconds, scenarios[0].supply), scenarios[0].delay,
+                                        firstStream, replayBlob);
     std::printf("%-55s %9.2f s%s\n", "replay of the first game, one client, unthrottled", replay,
                 replayBlob == firstBlob ? "" : " RESULT DIFFERS");
     agree = agree && replayBlob == firstBlob;

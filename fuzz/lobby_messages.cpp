@@ -33,28 +33,70 @@ struct Targets {
 void decode(uint8_t type, ByteReader& in, Targets& t)
 {
     switch (static_cast<LobbyMessageType>(type % 21)) {
-    case LobbyMessageType::VERSION: decodeVersion(in, t.version); break;
-    case LobbyMessageType::CONNECTION_RESPONSE: decodeConnectionResponse(in, t.connectionResponse); break;
-    case LobbyMessageType::AUTH_REQUEST: decodeAuthRequest(in, t.authRequest); break;
-    case LobbyMessageType::AUTH_RESPONSE: decodeAuthResponse(in, t.authResponse); break;
-    case LobbyMessageType::LOBBY_STATE: readLobbyState(in, t.lobbyState); break;
-    case LobbyMessageType::MOVE_TO_GAME_ROOM: decodeMoveToGameRoom(in, t.index); break;
-    case LobbyMessageType::SET_READY_STATE: decodeSetReadyState(in, t.ready); break;
-    case LobbyMessageType::MOVE_TO_SLOT: decodeMoveToSlot(in, t.index); break;
-    case LobbyMessageType::CREATE_GAME: decodeCreateGame(in, t.createGame); break;
-    case LobbyMessageType::GAME_START: decodeGameStart(in, t.value); break;
-    case LobbyMessageType::RUNNING_GAME_STATE: readRunningGameState(in, t.runningGame); break;
-    case LobbyMessageType::GAME_END: decodeGameEnd(in, t.bytes); break;
-    case LobbyMessageType::GAME_RESULTS: decodeGameResults(in, t.firstIndex, t.records); break;
-    case LobbyMessageType::PLAYER_NAMES: decodePlayerNames(in, t.names); break;
-    case LobbyMessageType::CHANGE_NAME: decodeChangeName(in, t.text); break;
-    case LobbyMessageType::SERVER_ERROR: decodeServerError(in, t.serverError); break;
+    case LobbyMessageType::VERSION:
+        decodeVersion(in, t.version);
+        break;
+    case LobbyMessageType::CONNECTION_RESPONSE:
+        decodeConnectionResponse(in, t.connectionResponse);
+        break;
+    case LobbyMessageType::AUTH_REQUEST:
+        decodeAuthRequest(in, t.authRequest);
+        break;
+    case LobbyMessageType::AUTH_RESPONSE:
+        decodeAuthResponse(in, t.authResponse);
+        break;
+    case LobbyMessageType::LOBBY_STATE:
+        readLobbyState(in, t.lobbyState);
+        break;
+    case LobbyMessageType::MOVE_TO_GAME_ROOM:
+        decodeMoveToGameRoom(in, t.index);
+        break;
+    case LobbyMessageType::SET_READY_STATE:
+        decodeSetReadyState(in, t.ready);
+        break;
+    case LobbyMessageType::MOVE_TO_SLOT:
+        decodeMoveToSlot(in, t.index);
+        break;
+    case LobbyMessageType::CREATE_GAME:
+        decodeCreateGame(in, t.createGame);
+        break;
+    case LobbyMessageType::GAME_START:
+        decodeGameStart(in, t.value);
+        break;
+    case LobbyMessageType::RUNNING_GAME_STATE:
+        readRunningGameState(in, t.runningGame);
+        break;
+    case LobbyMessageType::GAME_END:
+        decodeGameEnd(in, t.bytes);
+        break;
+    case LobbyMessageType::GAME_RESULTS:
+        decodeGameResults(in, t.firstIndex, t.records);
+        break;
+    case LobbyMessageType::PLAYER_NAMES:
+        decodePlayerNames(in, t.names);
+        break;
+    case LobbyMessageType::CHANGE_NAME:
+        decodeChangeName(in, t.text);
+        break;
+    case LobbyMessageType::SERVER_ERROR:
+        decodeServerError(in, t.serverError);
+        break;
     // KEEP_ALIVE has no body; its code reaches the optional record decoder instead.
-    case LobbyMessageType::KEEP_ALIVE: readOptionalRunningGameState(in, t.optionalRunningGame); break;
-    case LobbyMessageType::REQUEST_RECORDING: decodeRequestRecording(in, t.recordId); break;
-    case LobbyMessageType::RECORDING_DATA: decodeRecordingData(in, t.recordingData); break;
-    case LobbyMessageType::GUEST_CREDENTIALS: decodeGuestCredentials(in, t.credentials); break;
-    case LobbyMessageType::UPLOAD_RECORDING: decodeUploadRecording(in, t.bytes); break;
+    case LobbyMessageType::KEEP_ALIVE:
+        readOptionalRunningGameState(in, t.optionalRunningGame);
+        break;
+    case LobbyMessageType::REQUEST_RECORDING:
+        decodeRequestRecording(in, t.recordId);
+        break;
+    case LobbyMessageType::RECORDING_DATA:
+        decodeRecordingData(in, t.recordingData);
+        break;
+    case LobbyMessageType::GUEST_CREDENTIALS:
+        decodeGuestCredentials(in, t.credentials);
+        break;
+    case LobbyMessageType::UPLOAD_RECORDING:
+        decodeUploadRecording(in, t.bytes);
+        break;
     }
 }
 

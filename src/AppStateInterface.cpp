@@ -13,7 +13,7 @@ namespace {
 const std::vector<std::string> offlinePlayerNames{"Player"};
 const std::vector<bool> offlineDisconnected{false};
 
-}
+}  // namespace
 
 OnlineSession& AppStateInterface::requireLoggedIn()
 {

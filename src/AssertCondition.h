@@ -6,6 +6,6 @@
 void assertCondition(const char* expression, bool ok, const char* file, unsigned line, const char* function);
 
 // The macro names the place itself: clang 14 with libstdc++ has no std::source_location.
-#define BV_ASSERT_TEXT(text, condition) \
+#define BV_ASSERT_TEXT(text, condition)                                                                                \
     assertCondition(text, static_cast<bool>(condition), __FILE__, __LINE__, __PRETTY_FUNCTION__)
 #define BV_ASSERT(expression) BV_ASSERT_TEXT(#expression, expression)

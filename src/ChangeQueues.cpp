@@ -1,11 +1,13 @@
 #include "ChangeQueues.h"
 
-ChangeQueues::ChangeQueues(int frames) {
+ChangeQueues::ChangeQueues(int frames)
+{
     filled_.ends.assign(static_cast<size_t>(frames), 0);
     cleared_.ends.assign(static_cast<size_t>(frames), 0);
 }
 
-bool ChangeQueues::Changes::contains(int frame, uint8_t x, uint8_t y) const {
+bool ChangeQueues::Changes::contains(int frame, uint8_t x, uint8_t y) const
+{
     for (size_t i = begin(frame), end = ends[frame]; i < end; ++i) {
         if (coordinates[2 * i] == x && coordinates[2 * i + 1] == y) {
             return true;
@@ -14,7 +16,8 @@ bool ChangeQueues::Changes::contains(int frame, uint8_t x, uint8_t y) const {
     return false;
 }
 
-void ChangeQueues::Changes::frameAdvance() {
+void ChangeQueues::Changes::frameAdvance()
+{
     const size_t removed = ends.front();
     coordinates.erase(coordinates.begin(), coordinates.begin() + static_cast<std::ptrdiff_t>(2 * removed));
     ends.erase(ends.begin());
@@ -24,7 +27,8 @@ void ChangeQueues::Changes::frameAdvance() {
     ends.push_back(ends.empty() ? 0 : ends.back());
 }
 
-bool ChangeQueues::isSolid(uint8_t x, uint8_t y, bool start, int fromFrame, int toFrame) const {
+bool ChangeQueues::isSolid(uint8_t x, uint8_t y, bool start, int fromFrame, int toFrame) const
+{
     bool solid = start;
     for (int frame = fromFrame; frame <= toFrame; ++frame) {
         if (filled_.contains(frame, x, y)) {
@@ -37,7 +41,8 @@ bool ChangeQueues::isSolid(uint8_t x, uint8_t y, bool start, int fromFrame, int 
     return solid;
 }
 
-uint32_t ChangeQueues::displayColour(uint8_t x, uint8_t y, uint32_t pixel, int fromFrame, int toFrame) const {
+uint32_t ChangeQueues::displayColour(uint8_t x, uint8_t y, uint32_t pixel, int fromFrame, int toFrame) const
+{
     bool anyFill = false;
     bool lastWasClear = false;
     for (int frame = fromFrame; frame <= toFrame; ++frame) {
@@ -58,7 +63,8 @@ uint32_t ChangeQueues::displayColour(uint8_t x, uint8_t y, uint32_t pixel, int f
     return pixel;
 }
 
-void ChangeQueues::frameAdvance() {
+void ChangeQueues::frameAdvance()
+{
     filled_.frameAdvance();
     cleared_.frameAdvance();
 }

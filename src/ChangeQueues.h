@@ -16,11 +16,13 @@ public:
     void addCleared(uint8_t x, uint8_t y) { cleared_.add(x, y); }
 
     template <typename Action>
-    void forEachFilled(int frame, Action&& action) const {
+    void forEachFilled(int frame, Action&& action) const
+    {
         filled_.forEach(frame, action);
     }
     template <typename Action>
-    void forEachCleared(int frame, Action&& action) const {
+    void forEachCleared(int frame, Action&& action) const
+    {
         cleared_.forEach(frame, action);
     }
 
@@ -38,7 +40,8 @@ private:
         std::vector<uint8_t> coordinates;  // x, y pairs in the order given
         std::vector<size_t> ends;          // cumulative pair count at the end of each frame
 
-        void add(uint8_t x, uint8_t y) {
+        void add(uint8_t x, uint8_t y)
+        {
             coordinates.push_back(x);
             coordinates.push_back(y);
             ++ends.back();
@@ -46,7 +49,8 @@ private:
         size_t begin(int frame) const { return frame == 0 ? 0 : ends[frame - 1]; }
         bool contains(int frame, uint8_t x, uint8_t y) const;
         template <typename Action>
-        void forEach(int frame, Action& action) const {
+        void forEach(int frame, Action& action) const
+        {
             for (size_t i = begin(frame), end = ends[frame]; i < end; ++i) {
                 action(coordinates[2 * i], coordinates[2 * i + 1]);
             }

@@ -9,17 +9,23 @@
 
 #include "IHasher.h"
 
-Chunk::Chunk() : pixels_(pixelCount, clearedPixel) {}
+Chunk::Chunk() : pixels_(pixelCount, clearedPixel)
+{
+}
 
-Chunk::Chunk(const Chunk& other) : pixels_(other.pixels_), dirty_(other.dirty_) {}
+Chunk::Chunk(const Chunk& other) : pixels_(other.pixels_), dirty_(other.dirty_)
+{
+}
 
-Chunk::~Chunk() {
+Chunk::~Chunk()
+{
     if (texture_) {
         SDL_DestroyTexture(texture_);
     }
 }
 
-void Chunk::hash(IHasher& hasher) const {
+void Chunk::hash(IHasher& hasher) const
+{
     if constexpr (std::endian::native == std::endian::little) {
         hasher.update(pixels_.data(), pixels_.size() * sizeof(uint32_t));
     } else {
@@ -40,7 +46,8 @@ void Chunk::hash(IHasher& hasher) const {
     }
 }
 
-SDL_Texture* Chunk::getTexture(SDL_Renderer* renderer) const {
+SDL_Texture* Chunk::getTexture(SDL_Renderer* renderer) const
+{
     if (!texture_) {
         texture_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, size, size);
         if (!texture_) {

@@ -11,8 +11,14 @@ struct SDL_Texture;
 constexpr uint32_t filledPixel = 0xFEFFFFFF;
 constexpr uint32_t clearedPixel = 0;
 
-inline bool isSolidPixel(uint32_t pixel) { return pixel > 0xFDFFFFFFu; }
-inline bool isIndestructiblePixel(uint32_t pixel) { return (pixel >> 24) == 0xFF; }
+inline bool isSolidPixel(uint32_t pixel)
+{
+    return pixel > 0xFDFFFFFFu;
+}
+inline bool isIndestructiblePixel(uint32_t pixel)
+{
+    return (pixel >> 24) == 0xFF;
+}
 
 // One 256 x 256 block of terrain pixels, row 0 being the lowest world row, with the
 // texture it is drawn from, refreshed only when the pixels changed since the last upload.
@@ -30,7 +36,8 @@ public:
     static int index(int x, int y) { return ((y & 0xFF) << 8) | (x & 0xFF); }
 
     uint32_t pixel(int x, int y) const { return pixels_[index(x, y)]; }
-    void setPixel(int x, int y, uint32_t value) {
+    void setPixel(int x, int y, uint32_t value)
+    {
         pixels_[index(x, y)] = value;
         dirty_ = true;
     }

@@ -3,14 +3,16 @@
 #include "AssertCondition.h"
 
 ChunkWithChangeQueues::ChunkWithChangeQueues(const Chunk& chunk, int playerCount, int localPlayer, int delayFrames)
-    : localPlayer_(localPlayer), delayFrames_(delayFrames), settled_(chunk), synced_(chunk), display_(chunk) {
+    : localPlayer_(localPlayer), delayFrames_(delayFrames), settled_(chunk), synced_(chunk), display_(chunk)
+{
     queues_.reserve(static_cast<size_t>(playerCount));
     for (int player = 0; player < playerCount; ++player) {
         queues_.emplace_back(player == localPlayer ? 2 * delayFrames + 1 : delayFrames + 1);
     }
 }
 
-bool ChunkWithChangeQueues::isSolid(int player, int x, int y) const {
+bool ChunkWithChangeQueues::isSolid(int player, int x, int y) const
+{
     BV_ASSERT(player >= 0 && player < static_cast<int>(queues_.size()));
     const bool local = player == localPlayer_;
     const bool start = isSolidPixel((local ? synced_ : settled_).pixel(x, y));
@@ -25,11 +27,18 @@ bool ChunkWithChangeQueues::isSolid(int player, int x, int y) const {
     return queues_[player].isSolid(lx, ly, start, 0, delayFrames_ - 1);
 }
 
-void ChunkWithChangeQueues::fill(int player, int x, int y) { queue(player, x, y, true); }
+void ChunkWithChangeQueues::fill(int player, int x, int y)
+{
+    queue(player, x, y, true);
+}
 
-void ChunkWithChangeQueues::clear(int player, int x, int y) { queue(player, x, y, false); }
+void ChunkWithChangeQueues::clear(int player, int x, int y)
+{
+    queue(player, x, y, false);
+}
 
-void ChunkWithChangeQueues::queue(int player, int x, int y, bool filling) {
+void ChunkWithChangeQueues::queue(int player, int x, int y, bool filling)
+{
     BV_ASSERT(player >= 0 && player < static_cast<int>(queues_.size()));
     const uint32_t settled = settled_.pixel(x, y);
     if (isIndestructiblePixel(settled)) {
@@ -56,7 +65,8 @@ void ChunkWithChangeQueues::queue(int player, int x, int y, bool filling) {
     // Another player's change leaves the display as it is until the change settles.
 }
 
-void ChunkWithChangeQueues::applyFrame(Chunk& target, int frame) {
+void ChunkWithChangeQueues::applyFrame(Chunk& target, int frame)
+{
     for (const ChangeQueues& queues : queues_) {
         queues.forEachFilled(frame, [&](uint8_t x, uint8_t y) { target.setPixel(x, y, filledPixel); });
     }
@@ -65,7 +75,8 @@ void ChunkWithChangeQueues::applyFrame(Chunk& target, int frame) {
     }
 }
 
-void ChunkWithChangeQueues::frameAdvance() {
+void ChunkWithChangeQueues::frameAdvance()
+{
     if (pendingTotal_ == 0) {
         return;
     }

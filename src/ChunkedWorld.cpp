@@ -24,7 +24,8 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 // Keeps a surface locked while its pixels are read, where SDL requires it.
 class SurfaceReadLock {
 public:
-    explicit SurfaceReadLock(SDL_Surface* surface) : surface_(surface) {
+    explicit SurfaceReadLock(SDL_Surface* surface) : surface_(surface)
+    {
         if (SDL_MUSTLOCK(surface_)) {
             if (!SDL_LockSurface(surface_)) {
                 throw std::runtime_error(std::string("Failed to lock surface: ") + SDL_GetError());
@@ -32,7 +33,8 @@ public:
             locked_ = true;
         }
     }
-    ~SurfaceReadLock() {
+    ~SurfaceReadLock()
+    {
         if (locked_) {
             SDL_UnlockSurface(surface_);
         }
@@ -57,7 +59,8 @@ struct PixelImage {
     const uint32_t* rowStart(int row) const { return &pixels[static_cast<size_t>(row) * width]; }
 };
 
-SurfacePtr convertToArgb(SDL_Surface* surface) {
+SurfacePtr convertToArgb(SDL_Surface* surface)
+{
     SurfacePtr converted(SDL_ConvertSurface(surface, SDL_PIXELFORMAT_ARGB8888));
     if (!converted) {
         throw std::runtime_error(std::string("Failed to convert surface: ") + SDL_GetError());
@@ -65,7 +68,8 @@ SurfacePtr convertToArgb(SDL_Surface* surface) {
     return converted;
 }
 
-PixelImage readImage(SDL_Surface* surface) {
+PixelImage readImage(SDL_Surface* surface)
+{
     SurfacePtr converted;
     if (surface->format != SDL_PIXELFORMAT_ARGB8888) {
         converted = convertToArgb(surface);
@@ -81,7 +85,8 @@ PixelImage readImage(SDL_Surface* surface) {
     return image;
 }
 
-SDL_Surface* toSurface(const PixelImage& image) {
+SDL_Surface* toSurface(const PixelImage& image)
+{
     SDL_Surface* surface = SDL_CreateSurface(image.width, image.height, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) {
         throw std::runtime_error(std::string("Failed to create surface: ") + SDL_GetError());
@@ -94,7 +99,8 @@ SDL_Surface* toSurface(const PixelImage& image) {
     return surface;
 }
 
-PixelImage repeated(const PixelImage& source, int repeatX, int repeatY) {
+PixelImage repeated(const PixelImage& source, int repeatX, int repeatY)
+{
     PixelImage result(repeatX * source.width, repeatY * source.height);
     for (int k = 0; k < repeatY; ++k) {
         for (int l = 0; l < repeatX; ++l) {
@@ -106,7 +112,8 @@ PixelImage repeated(const PixelImage& source, int repeatX, int repeatY) {
     return result;
 }
 
-PixelImage mirroredX(const PixelImage& source) {
+PixelImage mirroredX(const PixelImage& source)
+{
     const int w = source.width;
     PixelImage result(2 * w, source.height);
     for (int i = 0; i < source.height; ++i) {
@@ -118,7 +125,8 @@ PixelImage mirroredX(const PixelImage& source) {
     return result;
 }
 
-PixelImage mirroredY(const PixelImage& source) {
+PixelImage mirroredY(const PixelImage& source)
+{
     const int h = source.height;
     PixelImage result(source.width, 2 * h);
     for (int i = 0; i < h; ++i) {
@@ -128,7 +136,8 @@ PixelImage mirroredY(const PixelImage& source) {
     return result;
 }
 
-PixelImage rotated4(const PixelImage& source) {
+PixelImage rotated4(const PixelImage& source)
+{
     if (source.width != source.height) {
         throw std::runtime_error("Quarter-turn tiling needs a square map image");
     }
@@ -146,7 +155,8 @@ PixelImage rotated4(const PixelImage& source) {
     return result;
 }
 
-void feedInt32(IHasher& hasher, int32_t value) {
+void feedInt32(IHasher& hasher, int32_t value)
+{
     const auto bits = static_cast<uint32_t>(value);
     const uint8_t bytes[4] = {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8),
                               static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 24)};
@@ -155,7 +165,8 @@ void feedInt32(IHasher& hasher, int32_t value) {
 
 }  // namespace
 
-void hashSurface(SDL_Surface* surface, IHasher& hasher) {
+void hashSurface(SDL_Surface* surface, IHasher& hasher)
+{
     const int w = surface->w;
     const int h = surface->h;
     const size_t rowBytes = static_cast<size_t>(w) * sizeof(uint32_t);
@@ -184,7 +195,8 @@ void hashSurface(SDL_Surface* surface, IHasher& hasher) {
     feedInt32(hasher, h);
 }
 
-SDL_Surface* scaleMapImage(SDL_Surface* surface, const MapInfo& map) {
+SDL_Surface* scaleMapImage(SDL_Surface* surface, const MapInfo& map)
+{
     PixelImage image = readImage(surface);
     if (map.repeatX > 1 || map.repeatY > 1) {
         image = repeated(image, map.repeatX, map.repeatY);
@@ -203,13 +215,9 @@ SDL_Surface* scaleMapImage(SDL_Surface* surface, const MapInfo& map) {
 
 ChunkedWorld::ChunkedWorld(SDL_Renderer* renderer, int playerCount, int localPlayer, int delayFrames,
                            const MapInfo& map, const std::string& dataFolder)
-    : renderer_(renderer),
-      localPlayer_(localPlayer),
-      delayFrames_(delayFrames),
-      wrapX_(map.wrapX),
-      wrapY_(map.wrapY),
-      viewWrapX_(map.viewWrapX),
-      viewWrapY_(map.viewWrapY) {
+    : renderer_(renderer), localPlayer_(localPlayer), delayFrames_(delayFrames), wrapX_(map.wrapX), wrapY_(map.wrapY),
+      viewWrapX_(map.viewWrapX), viewWrapY_(map.viewWrapY)
+{
     if (delayFrames < 1) {
         throw std::runtime_error("Terrain needs at least one delay frame");
     }
@@ -262,7 +270,8 @@ ChunkedWorld::ChunkedWorld(SDL_Renderer* renderer, int playerCount, int localPla
     newChanges_.resize(static_cast<size_t>(playerCount));
 }
 
-void ChunkedWorld::wrapPoint(int& x, int& y) const {
+void ChunkedWorld::wrapPoint(int& x, int& y) const
+{
     if (wrapX_) {
         const int w = width();
         if (x < 0) {
@@ -283,12 +292,14 @@ void ChunkedWorld::wrapPoint(int& x, int& y) const {
     }
 }
 
-bool ChunkedWorld::locate(int& x, int& y) const {
+bool ChunkedWorld::locate(int& x, int& y) const
+{
     wrapPoint(x, y);
     return x >= 0 && x < width() && y >= 0 && y < height();
 }
 
-bool ChunkedWorld::isSolid(int player, int x, int y) const {
+bool ChunkedWorld::isSolid(int player, int x, int y) const
+{
     if (!locate(x, y)) {
         return true;
     }
@@ -306,18 +317,26 @@ bool ChunkedWorld::isSolid(int player, int x, int y) const {
     return (change & 1) == 0;
 }
 
-bool ChunkedWorld::isIndestructible(int x, int y) const {
+bool ChunkedWorld::isIndestructible(int x, int y) const
+{
     if (!locate(x, y)) {
         return true;
     }
     return chunkAt(x, y).isIndestructible(x, y);
 }
 
-void ChunkedWorld::fill(int player, int x, int y) { queueChange(player, x, y, false); }
+void ChunkedWorld::fill(int player, int x, int y)
+{
+    queueChange(player, x, y, false);
+}
 
-void ChunkedWorld::clear(int player, int x, int y) { queueChange(player, x, y, true); }
+void ChunkedWorld::clear(int player, int x, int y)
+{
+    queueChange(player, x, y, true);
+}
 
-void ChunkedWorld::queueChange(int player, int x, int y, bool cleared) {
+void ChunkedWorld::queueChange(int player, int x, int y, bool cleared)
+{
     if (!locate(x, y)) {
         return;
     }
@@ -335,7 +354,8 @@ void ChunkedWorld::queueChange(int player, int x, int y, bool cleared) {
     newChanges_[player].push_back({(y >> 8) * cols_ + (x >> 8), Chunk::index(x, y), cleared});
 }
 
-void ChunkedWorld::frameAdvance() {
+void ChunkedWorld::frameAdvance()
+{
     for (int r = 0; r < rows_; ++r) {
         for (int c = 0; c < cols_; ++c) {
             chunks_[r][c]->frameAdvance();
@@ -356,7 +376,8 @@ void ChunkedWorld::frameAdvance() {
     ++frameNumber_;
 }
 
-void ChunkedWorld::hash(IHasher& hasher) const {
+void ChunkedWorld::hash(IHasher& hasher) const
+{
     for (int r = 0; r < rows_; ++r) {
         for (int c = 0; c < cols_; ++c) {
             chunks_[r][c]->synced().hash(hasher);
@@ -364,7 +385,8 @@ void ChunkedWorld::hash(IHasher& hasher) const {
     }
 }
 
-int64_t ChunkedWorld::wrappedDistanceSquared(MapPoint a, MapPoint b) const {
+int64_t ChunkedWorld::wrappedDistanceSquared(MapPoint a, MapPoint b) const
+{
     int64_t dx = std::abs(static_cast<int64_t>(b.x) - a.x);
     int64_t dy = std::abs(static_cast<int64_t>(b.y) - a.y);
     const int64_t w = width();
@@ -379,7 +401,8 @@ int64_t ChunkedWorld::wrappedDistanceSquared(MapPoint a, MapPoint b) const {
                                 static_cast<uint64_t>(dy) * static_cast<uint64_t>(dy));
 }
 
-void ChunkedWorld::draw(const Camera& camera, int viewWidth, int viewHeight) const {
+void ChunkedWorld::draw(const Camera& camera, int viewWidth, int viewHeight) const
+{
     const float chunkSize = static_cast<float>(Chunk::size);
     int firstCol = static_cast<int>(std::floor(camera.x / chunkSize));
     int lastCol = static_cast<int>(std::ceil((static_cast<float>(viewWidth) / camera.zoom + camera.x) / chunkSize));

@@ -44,9 +44,8 @@ void countRankedMatch(const GameRecord& record, const std::string& gameName, int
                          result);
 }
 
-void countFriendlyGame(const GameRecord& record, uint16_t id, const std::string& gameName,
-                       const GameSettings& settings, const GameRegistry& registry, const GameResult& result,
-                       const CompletedGameTables& tables)
+void countFriendlyGame(const GameRecord& record, uint16_t id, const std::string& gameName, const GameSettings& settings,
+                       const GameRegistry& registry, const GameResult& result, const CompletedGameTables& tables)
 {
     if (gameName != snarvelsTitle || !hasGame(registry, snarvelsTitle))
         return;
@@ -60,7 +59,7 @@ void countFriendlyGame(const GameRecord& record, uint16_t id, const std::string&
         tables.snarvelsRatings.updateFromGame(record.ids, record.slots, snarvels.slotTeams(settings), result);
 }
 
-} // namespace
+}  // namespace
 
 void processCompletedGames(const std::vector<GameRecord>& records, uint32_t firstResultIndex,
                            const std::vector<uint16_t>& newResults, const GameRegistry& registry,

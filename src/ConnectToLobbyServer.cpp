@@ -16,7 +16,7 @@ void sendOrThrow(IReliableChannel& channel, const std::vector<uint8_t>& message,
         throw std::runtime_error(error);
 }
 
-} // namespace
+}  // namespace
 
 ConnectToLobbyServer::ConnectToLobbyServer(std::shared_ptr<IReliableChannel> channel,
                                            std::optional<Credentials> credentials)

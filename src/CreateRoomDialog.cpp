@@ -28,8 +28,8 @@ bool ownPlayerIsGuest(IAppState& app)
 
 GameConfig fixedConfig(const LobbyViewState& view, GameType type, const Challenge& challenge)
 {
-    return GameConfig{view.gameName, std::move(type), view.delayFrames, challenge.minPlayers, challenge.maxPlayers,
-                      view.allowGuests};
+    return GameConfig{view.gameName,        std::move(type),      view.delayFrames,
+                      challenge.minPlayers, challenge.maxPlayers, view.allowGuests};
 }
 
 // The co-op or ranked configuration of the current choices; absent when the game has
@@ -65,7 +65,7 @@ void drawGameTypeCombo(LobbyViewState& view)
     ImGui::EndCombo();
 }
 
-}
+}  // namespace
 
 bool stringChoiceCombo(const char* label, const std::vector<std::string>& choices, std::string& selected)
 {
@@ -160,8 +160,12 @@ void drawCreateRoom(LobbyViewState& view, IAppState& app, std::vector<UIAction>&
     bool creatable = true;
     if (view.gameTypeChoice == 0) {
         editGameSettings(game.settingDescriptors(), settings);
-        config = GameConfig{view.gameName, gameTypeFromSettings(settings), view.delayFrames, 1,
-                            static_cast<uint16_t>(game.maxPlayers(settings)), view.allowGuests};
+        config = GameConfig{view.gameName,
+                            gameTypeFromSettings(settings),
+                            view.delayFrames,
+                            1,
+                            static_cast<uint16_t>(game.maxPlayers(settings)),
+                            view.allowGuests};
     } else {
         bool ranked = view.gameTypeChoice != 1;
         config = fixedChoice(view, game, ranked);

@@ -46,14 +46,15 @@ void SDLCALL onDialogClosed(void*, const char* const* fileList, int)
     }
 }
 
-}
+}  // namespace
 
 bool openCredentialsFileDialog(ShowOpenFileDialogFunction showDialog)
 {
     uint32_t expected = credentialsDialogIdle;
     if (!dialogState.compare_exchange_strong(expected, credentialsDialogOpen))
         return false;
-    showDialog(onDialogClosed, nullptr, nullptr, dialogFilters, static_cast<int>(std::size(dialogFilters)), nullptr, false);
+    showDialog(onDialogClosed, nullptr, nullptr, dialogFilters, static_cast<int>(std::size(dialogFilters)), nullptr,
+               false);
     return true;
 }
 

@@ -19,7 +19,7 @@ std::vector<uint8_t> readField(std::ifstream& file, uint32_t limit)
     if (!file.read(reinterpret_cast<char*>(lengthBytes), 4))
         throw std::runtime_error("Failed to read complete credentials from file");
     uint32_t length = static_cast<uint32_t>(lengthBytes[0]) | static_cast<uint32_t>(lengthBytes[1]) << 8 |
-                      static_cast<uint32_t>(lengthBytes[2]) << 16 | static_cast<uint32_t>(lengthBytes[3]) << 24;
+        static_cast<uint32_t>(lengthBytes[2]) << 16 | static_cast<uint32_t>(lengthBytes[3]) << 24;
     if (length > limit)
         throw std::runtime_error("Unexpected data format in credentials file");
     std::vector<uint8_t> bytes(length);
@@ -50,7 +50,7 @@ bool writeAll(int fd, const std::vector<uint8_t>& bytes)
     return true;
 }
 
-}
+}  // namespace
 
 Credentials readCredentialsFile(const std::string& path)
 {

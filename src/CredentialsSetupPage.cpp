@@ -90,11 +90,11 @@ void drawCredentialsEntry(std::array<char, 100>& credentialsText, std::vector<UI
     }
 }
 
-}
+}  // namespace
 
 std::optional<OfflinePage> drawCredentialsSetup(const Fonts& fonts, IAppState& app,
-                                                std::array<char, 100>& credentialsText,
-                                                std::vector<UIAction>& actions, ShowOpenFileDialogFunction showDialog)
+                                                std::array<char, 100>& credentialsText, std::vector<UIAction>& actions,
+                                                ShowOpenFileDialogFunction showDialog)
 {
     WindowEndGuard page = beginPage(fonts, "Credentials Setup");
     if (!page.isOpen())

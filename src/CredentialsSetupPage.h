@@ -15,6 +15,5 @@ class IAppState;
 // it, or set new credentials from a pasted text or a chosen file. It only appends actions;
 // the main loop writes or removes the file. Returns the main menu when the player leaves.
 std::optional<OfflinePage> drawCredentialsSetup(const Fonts& fonts, IAppState& app,
-                                                std::array<char, 100>& credentialsText,
-                                                std::vector<UIAction>& actions,
+                                                std::array<char, 100>& credentialsText, std::vector<UIAction>& actions,
                                                 ShowOpenFileDialogFunction showDialog = SDL_ShowOpenFileDialog);

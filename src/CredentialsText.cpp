@@ -30,7 +30,7 @@ int base64UrlValue(char c)
     return -2;
 }
 
-}
+}  // namespace
 
 uint16_t crc16CcittFalse(std::span<const uint8_t> data)
 {

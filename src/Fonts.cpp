@@ -12,7 +12,7 @@ namespace {
 constexpr float desktopSizes[] = {18.0f, 25.0f, 40.0f};
 constexpr float mobileSizes[] = {20.0f, 30.0f, 45.0f};
 
-}
+}  // namespace
 
 Fonts::Fonts(bool mobile, float displayScale, const char* dataFolder)
 {

@@ -96,7 +96,7 @@ std::vector<const typename Map::value_type*> sortedEntries(const Map& map)
     return entries;
 }
 
-} // namespace
+}  // namespace
 
 void encodeGameSettings(const GameSettings& settings, std::vector<uint8_t>& out)
 {

@@ -51,7 +51,7 @@ void popCentredBoxStyle()
     ImGui::PopStyleColor();
 }
 
-}
+}  // namespace
 
 bool orderTeamsForWinnerOverlay(const std::vector<std::vector<int64_t>>& teamScores, std::size_t a, std::size_t b)
 {
@@ -62,15 +62,14 @@ std::vector<std::size_t> teamsInWinnerOrder(const std::vector<std::vector<int64_
 {
     std::vector<std::size_t> order(teamScores.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return orderTeamsForWinnerOverlay(teamScores, a, b);
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return orderTeamsForWinnerOverlay(teamScores, a, b); });
     return order;
 }
 
-void drawGameOverlays(const Fonts& fonts, IRunningGame* game, const std::vector<uint16_t>& slots,
-                      uint16_t localPlayer, const std::vector<bool>& disconnected, int stalledFrames,
-                      std::vector<UIAction>& actions, bool mobile)
+void drawGameOverlays(const Fonts& fonts, IRunningGame* game, const std::vector<uint16_t>& slots, uint16_t localPlayer,
+                      const std::vector<bool>& disconnected, int stalledFrames, std::vector<UIAction>& actions,
+                      bool mobile)
 {
     std::array<bool, 4> slotDisconnected{};
     bool allOthersDisconnected = true;

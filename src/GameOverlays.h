@@ -15,9 +15,9 @@ class IRunningGame;
 // slots holds each player's map slot, so its length is the player count.
 
 // A game for which the server reports a running-game state.
-void drawGameOverlays(const Fonts& fonts, IRunningGame* game, const std::vector<uint16_t>& slots,
-                      uint16_t localPlayer, const std::vector<bool>& disconnected, int stalledFrames,
-                      std::vector<UIAction>& actions, bool mobile);
+void drawGameOverlays(const Fonts& fonts, IRunningGame* game, const std::vector<uint16_t>& slots, uint16_t localPlayer,
+                      const std::vector<bool>& disconnected, int stalledFrames, std::vector<UIAction>& actions,
+                      bool mobile);
 // Offline runs, and games the server reports nothing about: nobody is disconnected and
 // nothing stalls.
 void drawLocalGameOverlays(const Fonts& fonts, IRunningGame* game, const std::vector<uint16_t>& slots,

@@ -25,8 +25,8 @@ void serializeGameRecord(const GameRecord& record, ByteWriter& out)
 bool readGameRecord(ByteReader& in, GameRecord& record)
 {
     return in.readSizedBytes(record.gameConfig) && in.readBool(record.completed) && in.readU64(record.time) &&
-           in.readSizedBytesVector(record.ids) && in.readSizedStringVector(record.names) &&
-           in.readU16Vector(record.slots) && in.readSizedBytesVector(record.reportedResults);
+        in.readSizedBytesVector(record.ids) && in.readSizedStringVector(record.names) &&
+        in.readU16Vector(record.slots) && in.readSizedBytesVector(record.reportedResults);
 }
 
 std::optional<std::vector<uint8_t>> GameRecord::agreedResult() const

@@ -29,7 +29,7 @@ bool getCount(const uint8_t*& cursor, std::size_t& remaining, uint64_t& count)
     return getLE(cursor, remaining, 8, count) && count <= remaining;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<uint8_t> encodeGameResult(const GameResult& result)
 {

@@ -38,9 +38,12 @@ const char* typeLabel(const GameRecord& record)
     GameConfig config;
     decodeGameConfig(record.gameConfig, config);
     switch (config.type.index()) {
-    case coopChallengeType: return "Co-op";
-    case rankedMatchType: return "Ranked";
-    default: return "Friendly";
+    case coopChallengeType:
+        return "Co-op";
+    case rankedMatchType:
+        return "Ranked";
+    default:
+        return "Friendly";
     }
 }
 
@@ -73,7 +76,7 @@ std::string joinedNames(const std::vector<std::string>& names)
     return text;
 }
 
-}
+}  // namespace
 
 bool resultsDisagree(const GameRecord& record)
 {
@@ -163,8 +166,7 @@ void drawResultDetails(IAppState& app, const std::string& gameName, const Player
         return;
     }
     auto reported = [](const std::vector<uint8_t>& blob) { return !blob.empty(); };
-    int count = static_cast<int>(
-        std::count_if(record.reportedResults.begin(), record.reportedResults.end(), reported));
+    int count = static_cast<int>(std::count_if(record.reportedResults.begin(), record.reportedResults.end(), reported));
     if (count == 0) {
         ImGui::TextColored(red, "No reported results");
         ImGui::Spacing();
@@ -225,7 +227,7 @@ void drawSelectedResult(IAppState& app, int id, std::vector<UIAction>& actions)
         drawRecordingSection(app, id, actions);
 }
 
-}
+}  // namespace
 
 void drawGameResultsTab(LobbyViewState& view, IAppState& app, std::vector<UIAction>& actions)
 {

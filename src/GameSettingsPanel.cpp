@@ -42,7 +42,7 @@ void drawTeams(const std::vector<int32_t>& teams)
     }
 }
 
-}
+}  // namespace
 
 void drawGameSettingsPanel(const IGame& game, const GameConfig& config)
 {
@@ -99,9 +99,12 @@ const IGame* playableGame(const GameRegistry& games, const GameConfig& config)
         return index >= 0 && static_cast<std::size_t>(index) < list.size();
     };
     switch (config.type.index()) {
-    case coopChallengeType: return inList(std::get<coopChallengeType>(config.type), game->coopChallenges()) ? game : nullptr;
-    case rankedMatchType: return inList(std::get<rankedMatchType>(config.type), game->rankedMatches()) ? game : nullptr;
-    default: break;
+    case coopChallengeType:
+        return inList(std::get<coopChallengeType>(config.type), game->coopChallenges()) ? game : nullptr;
+    case rankedMatchType:
+        return inList(std::get<rankedMatchType>(config.type), game->rankedMatches()) ? game : nullptr;
+    default:
+        break;
     }
     // Every panel line and the map's teams read a setting; a friendly configuration must
     // hold each one, and a choice one of its listed values.

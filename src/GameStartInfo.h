@@ -16,10 +16,9 @@ struct GameStartInfo {
     GameStartInfo(std::shared_ptr<SDL3App> app, std::shared_ptr<Fonts> fonts, int localPlayer,
                   uint64_t framePeriodMicros, uint8_t delayFrames, const GameSettings& settings,
                   std::vector<uint16_t> playerSlots, std::vector<std::string> playerNames, bool showDebugWindow)
-        : app(std::move(app)), fonts(std::move(fonts)), localPlayer(localPlayer),
-          framePeriodMicros(framePeriodMicros), delayFrames(delayFrames), settings(settings),
-          playerSlots(std::move(playerSlots)), playerNames(std::move(playerNames)),
-          showDebugWindow(showDebugWindow)
+        : app(std::move(app)), fonts(std::move(fonts)), localPlayer(localPlayer), framePeriodMicros(framePeriodMicros),
+          delayFrames(delayFrames), settings(settings), playerSlots(std::move(playerSlots)),
+          playerNames(std::move(playerNames)), showDebugWindow(showDebugWindow)
     {
     }
 

@@ -28,13 +28,15 @@ Glicko2Rating combinedOpponent(const std::vector<Glicko2Rating>& players, const 
                          sumSigma / count);
 }
 
-} // namespace
+}  // namespace
 
-Glicko2Rating::Glicko2Rating() : Glicko2Rating(1500.0, 350.0, 0.06) {}
+Glicko2Rating::Glicko2Rating() : Glicko2Rating(1500.0, 350.0, 0.06)
+{
+}
 
 Glicko2Rating::Glicko2Rating(double rating, double deviation, double volatility)
-    : mu((rating - 1500.0) / glicko2Scale), phi(deviation / glicko2Scale), sigma(volatility), newMu(mu),
-      newPhi(phi), newSigma(sigma)
+    : mu((rating - 1500.0) / glicko2Scale), phi(deviation / glicko2Scale), sigma(volatility), newMu(mu), newPhi(phi),
+      newSigma(sigma)
 {
 }
 

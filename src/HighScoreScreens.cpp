@@ -47,7 +47,7 @@ std::string playersText(const GameRecord& record, const PlayerDirectory& directo
     return text;
 }
 
-}
+}  // namespace
 
 std::optional<int> drawChallengeList(IAppState& app, const HighScoreStore& store, std::size_t& selectedList,
                                      const std::vector<Challenge>& challenges, const PlayerDirectory& directory)

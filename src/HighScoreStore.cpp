@@ -6,8 +6,7 @@
 
 #include "AssertCondition.h"
 
-HighScoreStore::HighScoreStore(std::string name, int listCount)
-    : name_(std::move(name))
+HighScoreStore::HighScoreStore(std::string name, int listCount) : name_(std::move(name))
 {
     BV_ASSERT(listCount >= 0);
     lists_.resize(static_cast<std::size_t>(listCount));

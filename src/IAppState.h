@@ -24,9 +24,9 @@ struct ServerErrorEntry;
 
 // What the client is doing, as the user interface sees it.
 enum AppMode : int32_t {
-    Offline = 0,      // main menu, also while connecting and logging in
-    Lobby = 1,        // logged in, in no room
-    Room = 2,         // logged in, in a room
+    Offline = 0,  // main menu, also while connecting and logging in
+    Lobby = 1,    // logged in, in no room
+    Room = 2,     // logged in, in a room
     OnlineGame = 3,
     OfflineGame = 4,  // a tutorial
     Replay = 5,
@@ -43,18 +43,18 @@ public:
     virtual const TutorialProgress& tutorialProgress() = 0;
     virtual const std::vector<Recording>& recordings() = 0;
     virtual const std::vector<GameRecord>& recordingRecords() = 0;
-    virtual LobbyClient& lobbyClient() = 0;                    // requires logged in
-    virtual const LobbyState& lobbyState() = 0;                // requires logged in
-    virtual const HighScoreStore& glintmarchHighScores() = 0;  // requires logged in
-    virtual const HighScoreStore& snarvelsHighScores() = 0;    // requires logged in
-    virtual const RatingTable& glintmarchRatings() = 0;        // requires logged in
-    virtual const RatingTable& skyvanesRatings() = 0;          // requires logged in
-    virtual const RatingTable& snarvelsRatings() = 0;          // requires logged in
-    virtual const PlayerDirectory& knownPlayers() = 0;         // requires logged in
+    virtual LobbyClient& lobbyClient() = 0;                       // requires logged in
+    virtual const LobbyState& lobbyState() = 0;                   // requires logged in
+    virtual const HighScoreStore& glintmarchHighScores() = 0;     // requires logged in
+    virtual const HighScoreStore& snarvelsHighScores() = 0;       // requires logged in
+    virtual const RatingTable& glintmarchRatings() = 0;           // requires logged in
+    virtual const RatingTable& skyvanesRatings() = 0;             // requires logged in
+    virtual const RatingTable& snarvelsRatings() = 0;             // requires logged in
+    virtual const PlayerDirectory& knownPlayers() = 0;            // requires logged in
     virtual const std::deque<ServerErrorEntry>& serverLog() = 0;  // requires logged in
-    virtual uint16_t ownPlayerId() = 0;                        // requires logged in
-    virtual IRunningGame* runningGame() = 0;                   // requires a game
-    virtual uint16_t localPlayerIndex() = 0;                   // requires a session or a run
+    virtual uint16_t ownPlayerId() = 0;                           // requires logged in
+    virtual IRunningGame* runningGame() = 0;                      // requires a game
+    virtual uint16_t localPlayerIndex() = 0;                      // requires a session or a run
     virtual bool isLocalPlayerDisconnected() = 0;
     virtual const std::vector<std::string>& gamePlayerNames() = 0;
     virtual const std::vector<bool>& disconnectedPlayers() = 0;
@@ -79,8 +79,8 @@ public:
     virtual std::optional<Credentials> readCredentialsFile() = 0;
     virtual std::string resultText(std::string gameName, const std::vector<int64_t>& teamScore, bool teamGame,
                                    bool brief) = 0;
-    virtual std::vector<int> serverGameRecordIds() = 0;        // requires logged in
-    virtual const GameRecord& serverGameRecord(int id) = 0;    // requires logged in
+    virtual std::vector<int> serverGameRecordIds() = 0;              // requires logged in
+    virtual const GameRecord& serverGameRecord(int id) = 0;          // requires logged in
     virtual std::pair<bool, bool> recordingStatus(uint16_t id) = 0;  // requires logged in
     virtual const SectionTimer& timings() = 0;
 };

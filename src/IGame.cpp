@@ -21,7 +21,7 @@ const Challenge& challengeAt(const std::vector<Challenge>& list, int32_t index, 
     return list[static_cast<std::size_t>(index)];
 }
 
-} // namespace
+}  // namespace
 
 IGame::~IGame() = default;
 

@@ -20,7 +20,7 @@ const GameStartInfo& checkedStartInfo(const GameStartInfo& info)
     return info;
 }
 
-} // namespace
+}  // namespace
 
 IRunningGame::IRunningGame(const GameStartInfo& info)
     : app_(checkedStartInfo(info).app), fonts_(info.fonts), localPlayer_(info.localPlayer),

@@ -12,7 +12,6 @@ class ITransportLayer {
 public:
     virtual ~ITransportLayer() = default;
     virtual std::shared_ptr<IReliableChannel> createReliableChannel() = 0;
-    virtual std::unique_ptr<IDatagramChannel> createDatagramChannel(IReliableChannel& lobbyChannel,
-                                                                    uint16_t portOffset,
+    virtual std::unique_ptr<IDatagramChannel> createDatagramChannel(IReliableChannel& lobbyChannel, uint16_t portOffset,
                                                                     uint64_t authToken) = 0;
 };

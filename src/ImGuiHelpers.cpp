@@ -10,9 +10,8 @@
 #include "Fonts.h"
 
 const ImGuiWindowFlags pageWindowFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
-                                         ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar |
-                                         ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
-                                         ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoNavFocus;
+    ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse |
+    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoNavFocus;
 
 const char* const webSiteAddress = "https://www.brassvale.example";
 
@@ -57,7 +56,7 @@ const WebLinkInfo& info(WebLink link)
 
 bool linkFailed[4] = {false, false, false, false};
 
-}
+}  // namespace
 
 void centreNextItem(float itemWidth)
 {
@@ -178,7 +177,7 @@ void drawWebLink(WebLink link)
 
 const std::string& versionString(uint32_t version)
 {
-    static const std::string text = std::to_string(version / 1000000) + "." +
-                                    std::to_string(version % 1000000 / 1000) + "." + std::to_string(version % 1000);
+    static const std::string text = std::to_string(version / 1000000) + "." + std::to_string(version % 1000000 / 1000) +
+        "." + std::to_string(version % 1000);
     return text;
 }

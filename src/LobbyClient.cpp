@@ -21,7 +21,7 @@ int64_t systemTicksNow()
     return std::chrono::duration_cast<Ticks>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-} // namespace
+}  // namespace
 
 LobbyClient::LobbyClient(std::shared_ptr<IReliableChannel> channel, uint16_t ownPlayer, std::string dataDir,
                          IClock& clock)
@@ -236,11 +236,15 @@ void LobbyClient::setReady(bool ready)
     sendMessage(LobbyMessageType::SET_READY_STATE, encodeSetReadyState(ready));
 }
 
-void LobbyClient::createGame(const std::string& description, std::span<const uint8_t> gameConfig,
-                             uint16_t minPlayers, uint16_t maxPlayers, bool allowRepeatedPlayerIds, bool allowGuests)
+void LobbyClient::createGame(const std::string& description, std::span<const uint8_t> gameConfig, uint16_t minPlayers,
+                             uint16_t maxPlayers, bool allowRepeatedPlayerIds, bool allowGuests)
 {
-    CreateGameRequest request{description, std::vector<uint8_t>(gameConfig.begin(), gameConfig.end()), minPlayers,
-                              maxPlayers, allowRepeatedPlayerIds, allowGuests};
+    CreateGameRequest request{description,
+                              std::vector<uint8_t>(gameConfig.begin(), gameConfig.end()),
+                              minPlayers,
+                              maxPlayers,
+                              allowRepeatedPlayerIds,
+                              allowGuests};
     sendMessage(LobbyMessageType::CREATE_GAME, encodeCreateGame(request));
 }
 

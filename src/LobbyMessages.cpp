@@ -8,10 +8,11 @@
 const char* messageTypeName(uint8_t type)
 {
     static constexpr std::array<const char*, 21> names = {
-        "VERSION",           "CONNECTION_RESPONSE", "AUTH_REQUEST",   "AUTH_RESPONSE",     "LOBBY_STATE",
-        "MOVE_TO_GAME_ROOM", "SET_READY_STATE",     "MOVE_TO_SLOT",   "CREATE_GAME",       "GAME_START",
-        "RUNNING_GAME_STATE", "GAME_END",           "GAME_RESULTS",   "PLAYER_NAMES",      "CHANGE_NAME",
-        "SERVER_ERROR",      "KEEP_ALIVE",          "REQUEST_RECORDING", "RECORDING_DATA", "GUEST_CREDENTIALS",
+        "VERSION",          "CONNECTION_RESPONSE", "AUTH_REQUEST",       "AUTH_RESPONSE",
+        "LOBBY_STATE",      "MOVE_TO_GAME_ROOM",   "SET_READY_STATE",    "MOVE_TO_SLOT",
+        "CREATE_GAME",      "GAME_START",          "RUNNING_GAME_STATE", "GAME_END",
+        "GAME_RESULTS",     "PLAYER_NAMES",        "CHANGE_NAME",        "SERVER_ERROR",
+        "KEEP_ALIVE",       "REQUEST_RECORDING",   "RECORDING_DATA",     "GUEST_CREDENTIALS",
         "UPLOAD_RECORDING",
     };
     return type < names.size() ? names[type] : "UNKNOWN";
@@ -104,8 +105,7 @@ bool decodeAuthResponse(ByteReader& in, AuthResponse& response)
         return false;
     if (!response.ok)
         return in.readSizedString(response.reason);
-    return in.readU16(response.uninterpreted1) && in.readU16(response.uninterpreted2) &&
-           in.readU16(response.ownPlayer);
+    return in.readU16(response.uninterpreted1) && in.readU16(response.uninterpreted2) && in.readU16(response.ownPlayer);
 }
 
 std::vector<uint8_t> encodeLobbyState(const LobbyState& state)
@@ -130,9 +130,9 @@ bool readLobbyState(ByteReader& in, LobbyState& state)
                state.players, absentEntrySize,
                [&in](std::optional<PlayerRecord>& player) { return readOptionalPlayer(in, player); },
                maxLobbyListEntries) &&
-           in.readElements(
-               state.rooms, absentEntrySize,
-               [&in](std::optional<RoomRecord>& room) { return readOptionalRoom(in, room); }, maxLobbyListEntries);
+        in.readElements(
+            state.rooms, absentEntrySize, [&in](std::optional<RoomRecord>& room) { return readOptionalRoom(in, room); },
+            maxLobbyListEntries);
 }
 
 std::vector<uint8_t> encodeMoveToGameRoom(int16_t room)
@@ -186,8 +186,8 @@ std::vector<uint8_t> encodeCreateGame(const CreateGameRequest& request)
 bool decodeCreateGame(ByteReader& in, CreateGameRequest& request)
 {
     return in.readSizedString(request.description) && in.readSizedBytes(request.gameConfig) &&
-           in.readU16(request.minPlayers) && in.readU16(request.maxPlayers) &&
-           in.readBool(request.allowRepeatedPlayerIds) && in.readBool(request.allowGuests);
+        in.readU16(request.minPlayers) && in.readU16(request.maxPlayers) &&
+        in.readBool(request.allowRepeatedPlayerIds) && in.readBool(request.allowGuests);
 }
 
 std::vector<uint8_t> encodeGameStart(uint64_t value)

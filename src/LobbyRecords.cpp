@@ -24,7 +24,7 @@ bool readOptional(ByteReader& in, std::optional<T>& out, ReadValue readValue)
     return true;
 }
 
-}
+}  // namespace
 
 bool RoomRecord::canJoin() const
 {
@@ -68,16 +68,17 @@ bool readOptionalU16(ByteReader& in, std::optional<uint16_t>& out)
 
 bool readOptionalPlayer(ByteReader& in, std::optional<PlayerRecord>& out)
 {
-    return readOptional(in, out, [&in](PlayerRecord& value) { return in.readSizedBytes(value.id) && in.readI16(value.room); });
+    return readOptional(in, out,
+                        [&in](PlayerRecord& value) { return in.readSizedBytes(value.id) && in.readI16(value.room); });
 }
 
 bool readRoom(ByteReader& in, RoomRecord& out)
 {
     return in.readSizedString(out.description) && in.readU16(out.minPlayers) && in.readU16(out.maxPlayers) &&
-           in.readSizedBytes(out.gameConfig) && in.readBool(out.allowRepeatedPlayerIds) &&
-           in.readBool(out.allowGuests) && in.readU16Vector(out.members) && in.readI16Vector(out.requestedSlot) &&
-           in.readU16Vector(out.assignedSlot) && in.readBoolVector(out.ready) && in.readU64(out.startStamp) &&
-           readOptionalRunningGameState(in, out.runningGame) && readOptionalU16(in, out.lastResultsIndex);
+        in.readSizedBytes(out.gameConfig) && in.readBool(out.allowRepeatedPlayerIds) && in.readBool(out.allowGuests) &&
+        in.readU16Vector(out.members) && in.readI16Vector(out.requestedSlot) && in.readU16Vector(out.assignedSlot) &&
+        in.readBoolVector(out.ready) && in.readU64(out.startStamp) &&
+        readOptionalRunningGameState(in, out.runningGame) && readOptionalU16(in, out.lastResultsIndex);
 }
 
 bool readOptionalRoom(ByteReader& in, std::optional<RoomRecord>& out)
@@ -88,7 +89,7 @@ bool readOptionalRoom(ByteReader& in, std::optional<RoomRecord>& out)
 bool readRunningGameState(ByteReader& in, RunningGameState& out)
 {
     return readOptionalU16(in, out.serverPortOffset) && in.readBool(out.started) &&
-           in.readU16Vector(out.participants) && in.readBoolVector(out.disconnected);
+        in.readU16Vector(out.participants) && in.readBoolVector(out.disconnected);
 }
 
 bool readOptionalRunningGameState(ByteReader& in, std::optional<RunningGameState>& out)
@@ -112,7 +113,7 @@ void writeBoolVector(const std::vector<bool>& values, ByteWriter& out)
         out.writeBool(value);
 }
 
-}
+}  // namespace
 
 void writeOptionalU16(const std::optional<uint16_t>& value, ByteWriter& out)
 {

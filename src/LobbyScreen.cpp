@@ -35,10 +35,14 @@ int64_t systemTicksNow()
 const char* pageTitle(int page)
 {
     switch (page) {
-    case 0: return "Multiplayer";
-    case 1: return "Create Room";
-    case 2: return "Game Room";
-    default: return "";
+    case 0:
+        return "Multiplayer";
+    case 1:
+        return "Create Room";
+    case 2:
+        return "Game Room";
+    default:
+        return "";
     }
 }
 
@@ -70,7 +74,8 @@ void drawMultiplayerTabs(LobbyViewState& view, IAppState& app, std::vector<UIAct
         ImGui::Spacing();
         const HighScoreStore& store = app.glintmarchHighScores();
         const IGame& game = *app.games().lookup(store.name());
-        selectResult(view, drawChallengeList(app, store, view.highScoreList, game.coopChallenges(), app.knownPlayers()));
+        selectResult(view,
+                     drawChallengeList(app, store, view.highScoreList, game.coopChallenges(), app.knownPlayers()));
         ImGui::EndTabItem();
     }
     if (ImGui::BeginTabItem("Snarvels high scores")) {
@@ -109,7 +114,7 @@ void drawMultiplayerPage(LobbyViewState& view, IAppState& app, std::vector<UIAct
         actions.push_back(DisconnectAction{});
 }
 
-}
+}  // namespace
 
 void drawSplitLayout(const char* leftName, const std::function<void()>& left, const char* rightName,
                      const std::function<void()>& right)
@@ -171,8 +176,8 @@ void drawErrorToast(const std::deque<ServerErrorEntry>& serverLog, int64_t now)
     ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y), ImGuiCond_Always, ImVec2(0.5f, 1.0f));
     ImGui::SetNextWindowSize(ImVec2(0, 0), ImGuiCond_Always);
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
-                                   ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse |
-                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoNavFocus;
+        ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
+        ImGuiWindowFlags_NoNavFocus;
     if (ImGui::Begin("##ErrorToast", nullptr, flags))
         centredTextColored("%s", red, ("Server Error: " + newest.text).c_str());
     ImGui::End();
@@ -188,7 +193,8 @@ void drawNameChange(IAppState& app, LobbyViewState& view, std::vector<UIAction>&
     const std::optional<PlayerRecord>& own = app.lobbyState().player(app.ownPlayerId());
     ImGui::TextUnformatted(own ? app.knownPlayers().name(own->id).c_str() : "");
     ImGui::Spacing();
-    bool entered = ImGui::InputText("New name", view.newName, sizeof view.newName, ImGuiInputTextFlags_EnterReturnsTrue);
+    bool entered =
+        ImGui::InputText("New name", view.newName, sizeof view.newName, ImGuiInputTextFlags_EnterReturnsTrue);
     ImGui::Spacing();
     bool empty = view.newName[0] == '\0';
     bool pressed = false;

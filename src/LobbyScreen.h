@@ -21,8 +21,8 @@ struct LobbyViewState {
     int gameTypeChoice = 0;  // create-room "Game type": 0 friendly, 1 co-op or single player challenge, 2 ranked
     int lobbyPage = 0;       // 0 Multiplayer, 1 Create Room, 2 Game Room
     int selectedRoom = -1;
-    int hoveredRoom = -1;     // the room card under the mouse in the previous frame
-    int selectedResult = -1;  // id of a server game record
+    int hoveredRoom = -1;               // the room card under the mouse in the previous frame
+    int selectedResult = -1;            // id of a server game record
     bool showResultsRequested = false;  // brings the "Game results" tab to the front once
     uint32_t glintmarchChallenge = 0;
     uint32_t glintmarchRankedMatch = 0;

@@ -8,9 +8,9 @@
 
 #include "ConnectToLobbyServer.h"
 #include "Credentials.h"
+#include "HighScoreStore.h"
 #include "IOrderSource.h"
 #include "IReliableChannel.h"
-#include "HighScoreStore.h"
 #include "IRunningGame.h"
 #include "LobbyClient.h"
 #include "LockstepClient.h"

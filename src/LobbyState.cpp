@@ -11,7 +11,7 @@ const std::optional<Record>& entryAt(const std::vector<std::optional<Record>>& l
     return index < list.size() ? list[index] : absent;
 }
 
-}
+}  // namespace
 
 const std::optional<PlayerRecord>& LobbyState::player(uint16_t number) const
 {

@@ -51,7 +51,7 @@ struct EntryView {
     size_t length;
 };
 
-} // namespace
+}  // namespace
 
 // The sliding window in both directions: own frames until acknowledged, server frames
 // until taken.
@@ -207,9 +207,8 @@ std::optional<TransportDiagnostics> LockstepClient::diagnostics()
 
 void LockstepClient::communicate_Internal(FrameOrders& out)
 {
-    channel_->receive([this](const uint8_t* data, size_t length) {
-        stream_->handleDatagram(data, length, ready_.size());
-    });
+    channel_->receive(
+        [this](const uint8_t* data, size_t length) { stream_->handleDatagram(data, length, ready_.size()); });
     if (!channel_->isOpen())
         throw std::runtime_error("Lost connection to server");
 

@@ -12,9 +12,9 @@
 #include "GameConfig.h"
 #include "GameStartInfo.h"
 #include "IGame.h"
+#include "ITransportLayer.h"
 #include "IUI.h"
 #include "ImGuiGuards.h"
-#include "ITransportLayer.h"
 #include "LocalOnlyOrderSource.h"
 #include "NetworkOrderSource.h"
 #include "RecordingFiles.h"
@@ -51,7 +51,7 @@ bool sameResult(const GameResult& a, const GameResult& b)
     return a.frame == b.frame && a.teamScores == b.teamScores && a.stateChecksum == b.stateChecksum;
 }
 
-}
+}  // namespace
 
 MainLoopContext::MainLoopContext(IClock& clock) : view_(&state_)
 {
@@ -61,12 +61,10 @@ MainLoopContext::MainLoopContext(IClock& clock) : view_(&state_)
 
 MainLoopContext::~MainLoopContext() = default;
 
-std::unique_ptr<MainLoopContext> MainLoopContext::create(std::shared_ptr<SDL3App> app, std::shared_ptr<Fonts> fonts,
-                                                         std::unique_ptr<IUI> ui, std::string lobbyHost,
-                                                         uint16_t basePort, ITransportLayer* transport,
-                                                         std::string dataDirectory,
-                                                         std::string randomCredentialsDirectory, AppDriver* driver,
-                                                         bool unthrottled, IClock& clock)
+std::unique_ptr<MainLoopContext>
+MainLoopContext::create(std::shared_ptr<SDL3App> app, std::shared_ptr<Fonts> fonts, std::unique_ptr<IUI> ui,
+                        std::string lobbyHost, uint16_t basePort, ITransportLayer* transport, std::string dataDirectory,
+                        std::string randomCredentialsDirectory, AppDriver* driver, bool unthrottled, IClock& clock)
 {
     GlintmarchGame::createCursors(*app);
     std::unique_ptr<MainLoopContext> context(new MainLoopContext(clock));
@@ -254,10 +252,9 @@ void MainLoopContext::startOnlineGame(OnlineSession& online)
         const std::optional<PlayerRecord>& record = lobby.lobbyState().player(player);
         names.push_back(record ? lobby.players().name(record->id) : std::string());
     }
-    online.runningGame = game->createRunningGame(
-        GameStartInfo(state_.app, state_.fonts, online.localIndex,
-                      static_cast<uint64_t>(state_.frameClock.framePeriodMicros()), config.delayFrames, settings,
-                      online.participantSlots, names, false));
+    online.runningGame = game->createRunningGame(GameStartInfo(
+        state_.app, state_.fonts, online.localIndex, static_cast<uint64_t>(state_.frameClock.framePeriodMicros()),
+        config.delayFrames, settings, online.participantSlots, names, false));
     online.playerNames = std::move(names);
     online.stalledFrames = 0;
     std::cout << "Game started" << std::endl;
@@ -274,9 +271,9 @@ void MainLoopContext::reportOnlineGameOver(OnlineSession& online)
         GameRecord record;
         record.gameConfig = lobby.runningGameConfig();
         record.completed = true;
-        record.time = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                std::chrono::system_clock::now().time_since_epoch())
-                                                .count());
+        record.time = static_cast<uint64_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count());
         for (uint16_t player : online.participantPlayers) {
             const std::optional<PlayerRecord>& entry = lobby.lobbyState().player(player);
             record.ids.push_back(entry ? entry->id : PlayerId{});
@@ -323,8 +320,7 @@ void MainLoopContext::paceFrame()
     FrameClock& clock = state_.frameClock;
     auto now = clock.clock->now();
     double elapsed =
-        static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(now - clock.frameStart).count()) /
-        1e9;
+        static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(now - clock.frameStart).count()) / 1e9;
     if (clock.framePeriod > elapsed) {
         clock.clock->sleepMilliseconds(static_cast<long long>((clock.framePeriod - elapsed) * 1000));
         // The schedule is held by frameStart, not by when the sleep ended.
@@ -407,7 +403,8 @@ void MainLoopContext::handleOnlineGameActions(const std::vector<UIAction>& actio
             online.runningGame->injectOrder(inject->order);
         else if (std::holds_alternative<AcknowledgeServerLogAction>(action))
             online.lobbyClient->markServerErrorsShown();
-        else if (std::holds_alternative<ReturnToLobbyAction>(action) || std::holds_alternative<AbandonGameAction>(action))
+        else if (std::holds_alternative<ReturnToLobbyAction>(action) ||
+                 std::holds_alternative<AbandonGameAction>(action))
             leave = true;
     }
     if (!leave)
@@ -577,12 +574,11 @@ void MainLoopContext::startReplay(const Recording& recording)
     state_.offlineRun = std::make_unique<OfflineRun>();
     OfflineRun& run = *state_.offlineRun;
     run.game = game->createRunningGame(GameStartInfo(state_.app, state_.fonts, 0, offlineFramePeriodMicros,
-                                                     config.delayFrames, settings, record.slots, record.names,
-                                                     false));
+                                                     config.delayFrames, settings, record.slots, record.names, false));
     run.playerSlots = record.slots;
     run.localIndex = 0;
-    run.orderSource = std::make_unique<ReplayOrderSource>(&recording, 0, static_cast<int>(record.slots.size()),
-                                                          config.delayFrames);
+    run.orderSource =
+        std::make_unique<ReplayOrderSource>(&recording, 0, static_cast<int>(record.slots.size()), config.delayFrames);
     run.replayCheck = std::make_unique<ReplayCheck>();
     run.replayCheck->delayFrames = config.delayFrames;
     if (std::optional<std::vector<uint8_t>> agreed = record.agreedResult()) {
@@ -619,10 +615,9 @@ void runMainLoop(std::shared_ptr<SDL3App> app, std::shared_ptr<Fonts> fonts, std
                  std::string lobbyHost, uint16_t basePort, ITransportLayer* transport, std::string dataDirectory,
                  std::string randomCredentialsDirectory, AppDriver* driver, bool unthrottled)
 {
-    std::unique_ptr<MainLoopContext> context =
-        MainLoopContext::create(std::move(app), std::move(fonts), std::move(ui), std::move(lobbyHost), basePort,
-                                transport, std::move(dataDirectory), std::move(randomCredentialsDirectory), driver,
-                                unthrottled);
+    std::unique_ptr<MainLoopContext> context = MainLoopContext::create(
+        std::move(app), std::move(fonts), std::move(ui), std::move(lobbyHost), basePort, transport,
+        std::move(dataDirectory), std::move(randomCredentialsDirectory), driver, unthrottled);
     while (!context->quit())
         context->runOneFrame();
 }

@@ -33,9 +33,8 @@ struct FrameRequests {
 class MainLoopContext {
 public:
     static std::unique_ptr<MainLoopContext> create(std::shared_ptr<SDL3App> app, std::shared_ptr<Fonts> fonts,
-                                                   std::unique_ptr<IUI> ui, std::string lobbyHost,
-                                                   uint16_t basePort, ITransportLayer* transport,
-                                                   std::string dataDirectory,
+                                                   std::unique_ptr<IUI> ui, std::string lobbyHost, uint16_t basePort,
+                                                   ITransportLayer* transport, std::string dataDirectory,
                                                    std::string randomCredentialsDirectory, AppDriver* driver,
                                                    bool unthrottled, IClock& clock = SteadyClock::instance());
     ~MainLoopContext();

@@ -12,7 +12,7 @@ bool isStallReportDue(int stalled)
     return stalled == firstStallReport || (stalled > firstStallReport && stalled % stallReportInterval == 0);
 }
 
-} // namespace
+}  // namespace
 
 NetworkOrderSource::NetworkOrderSource(std::shared_ptr<LockstepClient> client, std::ostream& log)
     : client_(std::move(client)), log_(log)
@@ -32,10 +32,12 @@ bool NetworkOrderSource::exchange(bool gameFinished, PlayerOrders localOrders, F
         ++stalled_;
         if (isStallReportDue(stalled_)) {
             if (auto d = client_->diagnostics()) {
-                log_ << "=== Client stall (" << stalled_ << " frames) ===" << " sent=" << d->sent
-                     << " recv=" << d->recv << " send_fail=" << d->send_fail << " last_send=" << d->last_send
-                     << "B" << " last_recv=" << d->last_recv << "B" << " buffered=" << d->buffered
-                     << " dc=" << d->dc << " pc=" << d->pc << " ice=" << d->ice << std::endl;
+                log_ << "=== Client stall (" << stalled_ << " frames) ==="
+                     << " sent=" << d->sent << " recv=" << d->recv << " send_fail=" << d->send_fail
+                     << " last_send=" << d->last_send << "B"
+                     << " last_recv=" << d->last_recv << "B"
+                     << " buffered=" << d->buffered << " dc=" << d->dc << " pc=" << d->pc << " ice=" << d->ice
+                     << std::endl;
             }
         }
         return false;
@@ -43,8 +45,8 @@ bool NetworkOrderSource::exchange(bool gameFinished, PlayerOrders localOrders, F
 
     if (stalled_ >= firstStallReport) {
         if (auto d = client_->diagnostics()) {
-            log_ << "=== Client stall resolved after " << stalled_ << " frames ===" << " sent=" << d->sent
-                 << " recv=" << d->recv << std::endl;
+            log_ << "=== Client stall resolved after " << stalled_ << " frames ==="
+                 << " sent=" << d->sent << " recv=" << d->recv << std::endl;
         }
     }
     stalled_ = 0;

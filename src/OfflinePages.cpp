@@ -186,7 +186,7 @@ NextPage drawRecordingReplay(PageContext& context, int& selected)
     return next;
 }
 
-}
+}  // namespace
 
 int tutorialAttempts(const TutorialProgress& progress, uint16_t index)
 {

@@ -23,6 +23,6 @@ struct OfflineRun {
     uint16_t localIndex = 0;
     std::unique_ptr<IOrderSource> orderSource;
     int stalledFrames = 0;
-    std::unique_ptr<uint16_t> tutorialIndex;     // present for a tutorial
-    std::unique_ptr<ReplayCheck> replayCheck;    // present for a replay
+    std::unique_ptr<uint16_t> tutorialIndex;   // present for a tutorial
+    std::unique_ptr<ReplayCheck> replayCheck;  // present for a replay
 };

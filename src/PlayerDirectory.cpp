@@ -9,7 +9,7 @@ uint64_t fnv1aOfByte(uint8_t byte)
     return (offsetBasis ^ byte) * prime;
 }
 
-}
+}  // namespace
 
 uint64_t hashPlayerId(const PlayerId& id)
 {

@@ -32,9 +32,8 @@ std::vector<int> teamPlaces(const std::vector<std::vector<int64_t>>& teamScores)
 {
     std::vector<std::size_t> order(teamScores.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return compareTeamScores(teamScores[a], teamScores[b]);
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return compareTeamScores(teamScores[a], teamScores[b]); });
 
     std::vector<int> places(teamScores.size(), 0);
     for (std::size_t k = 1; k < order.size(); ++k) {
@@ -44,7 +43,7 @@ std::vector<int> teamPlaces(const std::vector<std::vector<int64_t>>& teamScores)
     return places;
 }
 
-} // namespace
+}  // namespace
 
 Glicko2Rating& RatingTable::ratingFor(const PlayerId& id)
 {

@@ -79,8 +79,7 @@ private:
 }  // namespace
 
 Recording::Recording(std::vector<PackedFrameOrders> frames, GameRecord info)
-    : chunks_(std::make_move_iterator(frames.begin()), std::make_move_iterator(frames.end())),
-      info_(std::move(info))
+    : chunks_(std::make_move_iterator(frames.begin()), std::make_move_iterator(frames.end())), info_(std::move(info))
 {
 }
 

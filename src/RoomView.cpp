@@ -84,9 +84,12 @@ GameConfig decodedConfig(const RoomRecord& room)
 const char* gameTypeText(const GameConfig& config)
 {
     switch (config.type.index()) {
-    case coopChallengeType: return "Co-op challenge";
-    case rankedMatchType: return "Ranked match";
-    default: return "Friendly game";
+    case coopChallengeType:
+        return "Co-op challenge";
+    case rankedMatchType:
+        return "Ranked match";
+    default:
+        return "Friendly game";
     }
 }
 
@@ -176,7 +179,7 @@ void drawRoomCard(LobbyViewState& view, IAppState& app, int i, const RoomRecord&
     ImGui::EndChild();
 }
 
-}
+}  // namespace
 
 void idTooltip(const PlayerId& id)
 {
@@ -361,7 +364,8 @@ void drawPlayerCard(IAppState& app, uint16_t player, const PlayerRecord& record,
     } else {
         ImGui::PushStyleColor(ImGuiCol_ChildBg, ImVec4(0.15f, 0.15f, 0.2f, 1.0f));
     }
-    if (ImGui::BeginChild("##card", ImVec2(width - 50.0f, 0.0f), ImGuiChildFlags_Borders | ImGuiChildFlags_AutoResizeY)) {
+    if (ImGui::BeginChild("##card", ImVec2(width - 50.0f, 0.0f),
+                          ImGuiChildFlags_Borders | ImGuiChildFlags_AutoResizeY)) {
         float h = ImGui::GetFrameHeight();
         ImGui::AlignTextToFramePadding();
         ImGui::TextColored(light, "%s", app.knownPlayers().name(record.id).c_str());

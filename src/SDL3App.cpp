@@ -22,10 +22,9 @@ std::runtime_error sdlError(const char* what)
     return std::runtime_error(std::string(what) + SDL_GetError());
 }
 
-}
+}  // namespace
 
-SDL3App::SDL3App(const char* title, int width, int height, bool noVsync, bool resizable,
-                 const std::string& dataFolder)
+SDL3App::SDL3App(const char* title, int width, int height, bool noVsync, bool resizable, const std::string& dataFolder)
     : width_(width), height_(height), dataFolder_(dataFolder)
 {
     std::printf("Compiled against SDL %d.%d.%d\n", SDL_MAJOR_VERSION, SDL_MINOR_VERSION, SDL_MICRO_VERSION);
@@ -125,11 +124,12 @@ void SDL3App::shutdown()
 
 void SDL3App::processEvents(std::function<void(const SDL_Event&)> eventCallback, bool& quit)
 {
-    processEvents(std::move(eventCallback), [] {}, quit);
+    processEvents(
+        std::move(eventCallback), [] {}, quit);
 }
 
-void SDL3App::processEvents(std::function<void(const SDL_Event&)> eventCallback,
-                            std::function<void()> stallCallback, bool& quit)
+void SDL3App::processEvents(std::function<void(const SDL_Event&)> eventCallback, std::function<void()> stallCallback,
+                            bool& quit)
 {
     if (soundPlayer_)
         soundPlayer_->update();
@@ -215,7 +215,7 @@ void SDL3App::getMousePosition(float& x, float& y, bool& inside)
     SDL_GetMouseState(&x, &y);
     y = static_cast<float>(height_ - 1) - y;
     inside = x >= 0 && x < static_cast<float>(width_) && y >= 0 && y < static_cast<float>(height_) &&
-             !ImGui::GetIO().WantCaptureMouse;
+        !ImGui::GetIO().WantCaptureMouse;
 }
 
 SDL_Surface* SDL3App::loadImage(const char* file)

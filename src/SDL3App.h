@@ -39,8 +39,7 @@ public:
     float displayScale();
     void getMousePosition(float& x, float& y, bool& inside);
     void addCursor(const char* file, HotSpot hotSpot, const char* name);
-    void addStackedCursor(const char* baseFile, const char* iconFile, HotSpot hotSpot, const char* name,
-                          bool flipIcon);
+    void addStackedCursor(const char* baseFile, const char* iconFile, HotSpot hotSpot, const char* name, bool flipIcon);
     void setCursor(const char* name);
     // The base image above the icon, the icon flush with the right edge (mirrored when
     // flipIcon). The icon is flipped in place; the caller owns all three surfaces.

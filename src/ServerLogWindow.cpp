@@ -19,7 +19,7 @@ const ImVec4 orange(1.0f, 0.7f, 0.3f, 1.0f);
 
 bool serverLogExpanded = false;
 
-}
+}  // namespace
 
 std::string formatLogTime(int64_t ticks)
 {

@@ -26,7 +26,7 @@ void shutdownSockets()
     started = false;
 }
 
-} // namespace
+}  // namespace
 
 void startUp()
 {
@@ -189,4 +189,4 @@ void SocketBase::close()
     open_ = false;
 }
 
-} // namespace SocketPlatform
+}  // namespace SocketPlatform

@@ -65,4 +65,4 @@ protected:
     bool open_ = false;
 };
 
-} // namespace SocketPlatform
+}  // namespace SocketPlatform

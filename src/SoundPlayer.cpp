@@ -45,8 +45,8 @@ void SoundPlayer::load(const char* name)
     }
     ma_decoder_uninit(&probe);
     auto sound = std::make_unique<ma_sound>();
-    if (ma_sound_init_from_file(engine_.get(), path.c_str(), MA_SOUND_FLAG_DECODE, nullptr, nullptr,
-                                sound.get()) != MA_SUCCESS) {
+    if (ma_sound_init_from_file(engine_.get(), path.c_str(), MA_SOUND_FLAG_DECODE, nullptr, nullptr, sound.get()) !=
+        MA_SUCCESS) {
         return;
     }
     sounds_.emplace(std::move(path), SoundPtr(sound.release()));

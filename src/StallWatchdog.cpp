@@ -7,14 +7,15 @@ namespace {
 
 int64_t steadyNowNs()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
 }  // namespace
 
-StallWatchdog::StallWatchdog(int32_t timeoutMs) : timeoutMs_(timeoutMs) {}
+StallWatchdog::StallWatchdog(int32_t timeoutMs) : timeoutMs_(timeoutMs)
+{
+}
 
 StallWatchdog::~StallWatchdog()
 {

@@ -7,13 +7,12 @@
 #include <iostream>
 #include <stdexcept>
 
-
 namespace {
 
 constexpr size_t initialBufferSize = 65536;
 constexpr size_t minimumFreeSpace = 4096;
 
-} // namespace
+}  // namespace
 
 TCPClient::TCPClient(const std::string& host, uint16_t port, std::chrono::milliseconds sendStallLimit)
     : sendStallLimit_(sendStallLimit)
@@ -192,7 +191,9 @@ void TCPClient::readAvailable()
     }
 }
 
-LobbyFrameBuffer::LobbyFrameBuffer() : buffer_(initialBufferSize, 0) {}
+LobbyFrameBuffer::LobbyFrameBuffer() : buffer_(initialBufferSize, 0)
+{
+}
 
 std::span<uint8_t> LobbyFrameBuffer::freeSpace()
 {

@@ -51,8 +51,7 @@ public:
     // A send whose bytes cannot go out for this long gives up and drops the connection.
     static constexpr std::chrono::milliseconds defaultSendStallLimit{10000};
 
-    TCPClient(const std::string& host, uint16_t port,
-              std::chrono::milliseconds sendStallLimit = defaultSendStallLimit);
+    TCPClient(const std::string& host, uint16_t port, std::chrono::milliseconds sendStallLimit = defaultSendStallLimit);
     ~TCPClient() override;
 
     void close() override;

@@ -13,7 +13,7 @@ const ImVec4 grey(0.7f, 0.7f, 0.7f, 1.0f);
 
 bool timingsExpanded = false;
 
-}
+}  // namespace
 
 CornerWindow::CornerWindow(const char* name, ImVec2 position, ImVec2 pivot)
 {

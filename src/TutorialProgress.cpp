@@ -44,7 +44,7 @@ std::string trimRight(const std::string& text)
     return last == std::string::npos ? std::string() : text.substr(0, last + 1);
 }
 
-}
+}  // namespace
 
 TutorialProgress loadTutorialProgress(const std::string& dataDirectory)
 {
@@ -60,9 +60,9 @@ TutorialProgress loadTutorialProgress(const std::string& dataDirectory)
         if (line.empty())
             continue;
         if (line[0] == '[') {
-            section = line == "[tutorial]"   ? Section::Tutorial
-                      : line == "[attempts]" ? Section::Attempts
-                                             : Section::None;
+            section = line == "[tutorial]" ? Section::Tutorial
+                : line == "[attempts]"     ? Section::Attempts
+                                           : Section::None;
             continue;
         }
         if (section == Section::None)

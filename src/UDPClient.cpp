@@ -34,7 +34,7 @@ private:
     bool confirmed_ = false;
 };
 
-} // namespace
+}  // namespace
 
 UDPClient::UDPClient(const std::string& host, uint16_t port)
 {

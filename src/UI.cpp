@@ -14,7 +14,9 @@ struct UI::Impl {
     LobbyViewState lobby;
 };
 
-UI::UI(std::shared_ptr<Fonts> fonts) : impl_(std::make_unique<Impl>(Impl{std::move(fonts), {}, {}})) {}
+UI::UI(std::shared_ptr<Fonts> fonts) : impl_(std::make_unique<Impl>(Impl{std::move(fonts), {}, {}}))
+{
+}
 
 UI::~UI() = default;
 

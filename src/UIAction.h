@@ -9,6 +9,7 @@
 
 // The requests the user interface appends each frame; the main loop carries them out
 // after drawing. The alternatives' order is fixed: handlers switch on the index.
+// clang-format off
 struct JoinRoomAction { uint16_t roomIndex; };
 struct MoveToSlotAction { int16_t slot; };  // -1 = automatic
 struct SetReadyAction { bool ready; };
@@ -33,13 +34,13 @@ struct InjectOrderAction { std::string order; };
 struct AcknowledgeServerLogAction {};
 struct ToggleFullscreenAction {};
 struct SetFullscreenAction { bool fullscreen; };
+// clang-format on
 
-using UIAction = std::variant<
-    JoinRoomAction, MoveToSlotAction, SetReadyAction, StartGameAction, CreateRoomAction,
-    LeaveRoomAction, ChangeNameAction, RequestRecordingAction, DisconnectAction,
-    ClearCredentialsAction, SetCredentialsAction, ConnectAction, ReplayRecordingAction,
-    RefreshRecordingsAction, PlayTutorialAction, SkipTutorialAction, QuitAction,
-    ReturnToLobbyAction, AbandonGameAction, EndGameNowAction, InjectOrderAction,
-    AcknowledgeServerLogAction, ToggleFullscreenAction, SetFullscreenAction>;
+using UIAction = std::variant<JoinRoomAction, MoveToSlotAction, SetReadyAction, StartGameAction, CreateRoomAction,
+                              LeaveRoomAction, ChangeNameAction, RequestRecordingAction, DisconnectAction,
+                              ClearCredentialsAction, SetCredentialsAction, ConnectAction, ReplayRecordingAction,
+                              RefreshRecordingsAction, PlayTutorialAction, SkipTutorialAction, QuitAction,
+                              ReturnToLobbyAction, AbandonGameAction, EndGameNowAction, InjectOrderAction,
+                              AcknowledgeServerLogAction, ToggleFullscreenAction, SetFullscreenAction>;
 
 static_assert(std::variant_size_v<UIAction> == 24);

@@ -41,8 +41,7 @@ public:
 
 private:
     void drawFixed(const char* greyscaleFile, float left, float bottom, float width, float height);
-    void drawTurned(SDL_Texture* texture, float left, float bottom, float width, float height, float angle,
-                    bool flip);
+    void drawTurned(SDL_Texture* texture, float left, float bottom, float width, float height, float angle, bool flip);
 
     TextureCache* textureCache_;
     SDL_Renderer* renderer_;

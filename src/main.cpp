@@ -36,7 +36,7 @@ void applyStyle()
     style.Colors[ImGuiCol_HeaderHovered] = ImVec4(0.30f, 0.35f, 0.50f, 1.00f);
 }
 
-}
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -62,8 +62,8 @@ int main(int argc, char** argv)
         applyStyle();
         if (!options.startWindowed && !options.useMobileUI)
             app->toggleFullscreen();
-        runMainLoop(app, fonts, std::make_unique<UI>(fonts), options.lobbyHost, options.basePort, transport.get(),
-                    ".", options.randomCredentialsDirectory, nullptr, false);
+        runMainLoop(app, fonts, std::make_unique<UI>(fonts), options.lobbyHost, options.basePort, transport.get(), ".",
+                    options.randomCredentialsDirectory, nullptr, false);
     } catch (const std::exception& e) {
         exitCode = 1;
         try {

@@ -29,4 +29,4 @@ TEST(AssertConditionDeathTest, FalseConditionPrintsTheReportAndStops)
                  "=======================================\n\n");
 }
 
-}
+}  // namespace

@@ -25,7 +25,8 @@ struct SurfaceDeleter {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
-SurfacePtr makeSurface(int w, int h, const Painter& paint) {
+SurfacePtr makeSurface(int w, int h, const Painter& paint)
+{
     SurfacePtr surface(SDL_CreateSurface(w, h, SDL_PIXELFORMAT_ARGB8888));
     for (int row = 0; row < h; ++row) {
         auto* pixels = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + row * surface->pitch);
@@ -36,7 +37,8 @@ SurfacePtr makeSurface(int w, int h, const Painter& paint) {
     return surface;
 }
 
-uint32_t surfacePixel(SDL_Surface* surface, int row, int col) {
+uint32_t surfacePixel(SDL_Surface* surface, int row, int col)
+{
     uint32_t value;
     std::memcpy(&value, static_cast<uint8_t*>(surface->pixels) + row * surface->pitch + col * 4, 4);
     return value;
@@ -47,17 +49,20 @@ constexpr uint32_t rockColour = 0xFF445566;
 
 class ChunkedWorldTest : public ::testing::Test {
 protected:
-    MapInfo writeMap(const std::string& file, int w, int h, const Painter& paint) {
+    MapInfo writeMap(const std::string& file, int w, int h, const Painter& paint)
+    {
         SurfacePtr surface = makeSurface(w, h, paint);
         EXPECT_TRUE(IMG_SavePNG(surface.get(), (dir_.folder() + file).c_str())) << SDL_GetError();
         MapInfo map;
         map.imageFile = file;
         return map;
     }
-    std::unique_ptr<ChunkedWorld> makeWorld(const MapInfo& map, int players = 1, int local = 0, int delay = 1) {
+    std::unique_ptr<ChunkedWorld> makeWorld(const MapInfo& map, int players = 1, int local = 0, int delay = 1)
+    {
         return std::make_unique<ChunkedWorld>(nullptr, players, local, delay, map, dir_.folder());
     }
-    std::string constructionError(const MapInfo& map, int delay = 1) {
+    std::string constructionError(const MapInfo& map, int delay = 1)
+    {
         try {
             makeWorld(map, 1, 0, delay);
         } catch (const std::runtime_error& error) {
@@ -69,11 +74,14 @@ protected:
     TempDir dir_;
 };
 
-TEST_F(ChunkedWorldTest, TilesImageBottomRowFirstIntoWholeChunks) {
+TEST_F(ChunkedWorldTest, TilesImageBottomRowFirstIntoWholeChunks)
+{
     // Solid top-left and indestructible bottom-right image corners.
     MapInfo map = writeMap("map.png", 300, 200, [](int row, int col) {
-        if (row == 0 && col == 0) return solidColour;
-        if (row == 199 && col == 299) return rockColour;
+        if (row == 0 && col == 0)
+            return solidColour;
+        if (row == 199 && col == 299)
+            return rockColour;
         return 0u;
     });
     auto world = makeWorld(map);
@@ -100,15 +108,16 @@ TEST_F(ChunkedWorldTest, TilesImageBottomRowFirstIntoWholeChunks) {
     EXPECT_TRUE(wrapped->isSolid(0, 10, 256));
 }
 
-TEST_F(ChunkedWorldTest, WrapPointWrapsOncePerAxis) {
+TEST_F(ChunkedWorldTest, WrapPointWrapsOncePerAxis)
+{
     MapInfo map = writeMap("map.png", 300, 200, [](int, int) { return 0u; });
     map.wrapX = true;
     auto world = makeWorld(map);
     struct Case {
         int x, y, wantX, wantY;
     };
-    for (const Case& c : {Case{-1, 10, 511, 10}, Case{512, 10, 0, 10}, Case{-600, 10, -88, 10},
-                          Case{1100, -5, 588, -5}, Case{511, 300, 511, 300}}) {
+    for (const Case& c : {Case{-1, 10, 511, 10}, Case{512, 10, 0, 10}, Case{-600, 10, -88, 10}, Case{1100, -5, 588, -5},
+                          Case{511, 300, 511, 300}}) {
         int x = c.x, y = c.y;
         world->wrapPoint(x, y);
         EXPECT_EQ(x, c.wantX) << c.x;
@@ -118,7 +127,8 @@ TEST_F(ChunkedWorldTest, WrapPointWrapsOncePerAxis) {
     EXPECT_TRUE(world->isIndestructible(-600, 10));
 }
 
-TEST_F(ChunkedWorldTest, WrappedDistanceReducesVerticalDistanceAgainstWidth) {
+TEST_F(ChunkedWorldTest, WrappedDistanceReducesVerticalDistanceAgainstWidth)
+{
     MapInfo map = writeMap("map.png", 300, 200, [](int, int) { return 0u; });
     map.wrapY = true;
     auto wrapY = makeWorld(map);
@@ -131,7 +141,8 @@ TEST_F(ChunkedWorldTest, WrappedDistanceReducesVerticalDistanceAgainstWidth) {
     EXPECT_EQ(wrapX->wrappedDistanceSquared({500, 0}, {10, 3}), 22 * 22 + 9);
 }
 
-TEST_F(ChunkedWorldTest, ImageDigestCoversRowsTopDownThenSize) {
+TEST_F(ChunkedWorldTest, ImageDigestCoversRowsTopDownThenSize)
+{
     // A longer row stride whose padding must not be hashed.
     const int w = 3, h = 2, pitch = 20;
     std::vector<uint8_t> memory(pitch * h, 0xAB);
@@ -145,13 +156,14 @@ TEST_F(ChunkedWorldTest, ImageDigestCoversRowsTopDownThenSize) {
     RecordingHasher recorder;
     hashSurface(surface.get(), recorder);
 
-    const std::vector<uint8_t> expected = {0x5A, 0x00, 0x00, 0xFE, 0x5A, 0x01, 0x00, 0xFE, 0x5A, 0x02, 0x00, 0xFE,
-                                           0x5A, 0x00, 0x01, 0xFE, 0x5A, 0x01, 0x01, 0xFE, 0x5A, 0x02, 0x01, 0xFE,
-                                           3,    0,    0,    0,    2,    0,    0,    0};
+    const std::vector<uint8_t> expected = {0x5A, 0x00, 0x00, 0xFE, 0x5A, 0x01, 0x00, 0xFE, 0x5A, 0x02, 0x00,
+                                           0xFE, 0x5A, 0x00, 0x01, 0xFE, 0x5A, 0x01, 0x01, 0xFE, 0x5A, 0x02,
+                                           0x01, 0xFE, 3,    0,    0,    0,    2,    0,    0,    0};
     EXPECT_EQ(recorder.bytes(), expected);
 }
 
-TEST_F(ChunkedWorldTest, ExpectedDigestIsCheckedUnlessZero) {
+TEST_F(ChunkedWorldTest, ExpectedDigestIsCheckedUnlessZero)
+{
     auto paint = [](int row, int col) { return (row + col) % 3 == 0 ? solidColour : 0u; };
     MapInfo map = writeMap("cave.png", 5, 4, paint);
     SurfacePtr surface = makeSurface(5, 4, paint);
@@ -167,7 +179,8 @@ TEST_F(ChunkedWorldTest, ExpectedDigestIsCheckedUnlessZero) {
     EXPECT_EQ(constructionError(map), "Image checksum does not match, for 'cave.png'");
 }
 
-TEST_F(ChunkedWorldTest, RefusesMissingImageAndMissingDelay) {
+TEST_F(ChunkedWorldTest, RefusesMissingImageAndMissingDelay)
+{
     MapInfo missing;
     missing.imageFile = "missing.png";
     EXPECT_EQ(constructionError(missing).rfind("Failed to load image 'missing.png': ", 0), 0u);
@@ -176,9 +189,13 @@ TEST_F(ChunkedWorldTest, RefusesMissingImageAndMissingDelay) {
     EXPECT_NE(constructionError(map, 0), "");
 }
 
-uint32_t source(int row, int col) { return 0xFE000000u | (row << 8) | col; }
+uint32_t source(int row, int col)
+{
+    return 0xFE000000u | (row << 8) | col;
+}
 
-TEST(ScaleMapImageTest, RepeatsThenMirrorsInOrder) {
+TEST(ScaleMapImageTest, RepeatsThenMirrorsInOrder)
+{
     struct Case {
         const char* name;
         int repeatX, repeatY;
@@ -213,7 +230,8 @@ TEST(ScaleMapImageTest, RepeatsThenMirrorsInOrder) {
     }
 }
 
-TEST(ScaleMapImageTest, Rotate4TurnsSquareImageAboutCentre) {
+TEST(ScaleMapImageTest, Rotate4TurnsSquareImageAboutCentre)
+{
     const int n = 2;
     SurfacePtr image = makeSurface(n, n, source);
     MapInfo map;
@@ -233,7 +251,8 @@ TEST(ScaleMapImageTest, Rotate4TurnsSquareImageAboutCentre) {
     EXPECT_THROW(SurfacePtr(scaleMapImage(oblong.get(), map)), std::runtime_error);
 }
 
-TEST(ChangeQueuesTest, DisplayColourShowsPendingChanges) {
+TEST(ChangeQueuesTest, DisplayColourShowsPendingChanges)
+{
     struct Change {
         int frame;
         bool fill;
@@ -284,9 +303,12 @@ using ChangeStream = std::vector<std::vector<std::vector<StepChange>>>;  // [pla
 class LiteralTerrain {
 public:
     LiteralTerrain(std::function<uint32_t(int, int)> base, const ChangeStream& changes, int delayFrames)
-        : base_(std::move(base)), changes_(changes), delay_(delayFrames) {}
+        : base_(std::move(base)), changes_(changes), delay_(delayFrames)
+    {
+    }
 
-    bool solidSeenBy(int player, int step, int x, int y) const {
+    bool solidSeenBy(int player, int step, int x, int y) const
+    {
         bool solid = isSolidPixel(base_(x, y));
         if (isIndestructiblePixel(base_(x, y))) {
             return solid;
@@ -299,7 +321,8 @@ public:
         }
         return solid;
     }
-    uint32_t agreedPixel(int lastStep, int x, int y) const {
+    uint32_t agreedPixel(int lastStep, int x, int y) const
+    {
         uint32_t pixel = base_(x, y);
         if (isIndestructiblePixel(pixel)) {
             return pixel;
@@ -308,27 +331,35 @@ public:
             bool filled = false, cleared = false;
             for (const auto& steps : changes_) {
                 for (const StepChange& c : steps[t]) {
-                    if (c.x == x && c.y == y) (c.fill ? filled : cleared) = true;
+                    if (c.x == x && c.y == y)
+                        (c.fill ? filled : cleared) = true;
                 }
             }
-            if (filled) pixel = filledPixel;
-            if (cleared) pixel = clearedPixel;
+            if (filled)
+                pixel = filledPixel;
+            if (cleared)
+                pixel = clearedPixel;
         }
         return pixel;
     }
 
 private:
     // Applies one step of one player, or of everybody when player is -1.
-    bool applyStep(bool solid, int step, int x, int y, int player) const {
+    bool applyStep(bool solid, int step, int x, int y, int player) const
+    {
         bool filled = false, cleared = false;
         for (int p = 0; p < static_cast<int>(changes_.size()); ++p) {
-            if (player != -1 && p != player) continue;
+            if (player != -1 && p != player)
+                continue;
             for (const StepChange& c : changes_[p][step]) {
-                if (c.x == x && c.y == y) (c.fill ? filled : cleared) = true;
+                if (c.x == x && c.y == y)
+                    (c.fill ? filled : cleared) = true;
             }
         }
-        if (filled) solid = true;
-        if (cleared) solid = false;
+        if (filled)
+            solid = true;
+        if (cleared)
+            solid = false;
         return solid;
     }
 
@@ -341,15 +372,20 @@ private:
 constexpr int areaLeft = 252, areaWidth = 8, areaHeight = 4;
 constexpr int imageWidth = 300, imageHeight = 8;
 
-uint32_t areaPattern(int x, int y) {
+uint32_t areaPattern(int x, int y)
+{
     switch ((x * 7 + y * 3) % 5) {
-    case 1: return solidColour;
-    case 2: return rockColour;
-    default: return 0;
+    case 1:
+        return solidColour;
+    case 2:
+        return rockColour;
+    default:
+        return 0;
     }
 }
 
-ChangeStream randomStream(int players, int steps, unsigned seed) {
+ChangeStream randomStream(int players, int steps, unsigned seed)
+{
     std::mt19937 random(seed);
     ChangeStream stream(players, std::vector<std::vector<StepChange>>(steps));
     for (auto& playerSteps : stream) {
@@ -364,7 +400,8 @@ ChangeStream randomStream(int players, int steps, unsigned seed) {
     return stream;
 }
 
-TEST_F(ChunkedWorldTest, EveryPlayerSeesTheLiteralRuleAndEveryClientHashesTheSame) {
+TEST_F(ChunkedWorldTest, EveryPlayerSeesTheLiteralRuleAndEveryClientHashesTheSame)
+{
     MapInfo map = writeMap("seam.png", imageWidth, imageHeight,
                            [](int row, int col) { return areaPattern(col, imageHeight - 1 - row); });
     const int players = 3, frames = 24;
@@ -378,13 +415,14 @@ TEST_F(ChunkedWorldTest, EveryPlayerSeesTheLiteralRuleAndEveryClientHashesTheSam
                 for (int p = 0; p < players; ++p) {
                     // The local player runs delay steps ahead of the others.
                     const int step = p == local ? frame : frame - delay;
-                    if (step < 0) continue;
+                    if (step < 0)
+                        continue;
                     auto probe = [&] {
                         for (int y = 0; y < areaHeight; ++y) {
                             for (int x = areaLeft; x < areaLeft + areaWidth; ++x) {
                                 ASSERT_EQ(world->isSolid(p, x, y), literal.solidSeenBy(p, step, x, y))
-                                    << "delay " << delay << " local " << local << " player " << p << " step "
-                                    << step << " at " << x << "," << y;
+                                    << "delay " << delay << " local " << local << " player " << p << " step " << step
+                                    << " at " << x << "," << y;
                             }
                         }
                     };
@@ -413,7 +451,8 @@ TEST_F(ChunkedWorldTest, EveryPlayerSeesTheLiteralRuleAndEveryClientHashesTheSam
     }
 }
 
-TEST_F(ChunkedWorldTest, OwnChangesShowAtOnceOthersOnlyOnceSettled) {
+TEST_F(ChunkedWorldTest, OwnChangesShowAtOnceOthersOnlyOnceSettled)
+{
     // Delay 1, local player 0: at world frame W player 0 runs step W, player 1 step W - 1.
     MapInfo map = writeMap("map.png", 16, 16, [](int, int) { return 0u; });
     auto world = makeWorld(map, 2, 0, 1);
@@ -445,23 +484,29 @@ TEST_F(ChunkedWorldTest, OwnChangesShowAtOnceOthersOnlyOnceSettled) {
     EXPECT_EQ(chunk.display().pixel(5, 5), 0u);
 }
 
-TEST_F(ChunkedWorldTest, IndestructibleAndOutsidePixelsIgnoreChanges) {
+TEST_F(ChunkedWorldTest, IndestructibleAndOutsidePixelsIgnoreChanges)
+{
     MapInfo map = writeMap("map.png", 4, 4, [](int row, int) { return row == 3 ? rockColour : 0u; });
     auto world = makeWorld(map);
     world->clear(0, 1, 0);
     world->fill(0, -1, 0);
     world->fill(0, 1, 300);
-    for (int i = 0; i < 3; ++i) world->frameAdvance();
+    for (int i = 0; i < 3; ++i)
+        world->frameAdvance();
     EXPECT_TRUE(world->isSolid(0, 1, 0));
     EXPECT_EQ(world->chunk(0, 0).synced().pixel(1, 0), rockColour);
     EXPECT_FALSE(world->isSolid(0, 1, 1));
 }
 
-TEST_F(ChunkedWorldTest, HashFeedsSyncedChunksRowByRowLittleEndian) {
+TEST_F(ChunkedWorldTest, HashFeedsSyncedChunksRowByRowLittleEndian)
+{
     MapInfo map = writeMap("map.png", 300, 300, [](int row, int col) {
-        if (row == 299 && col == 0) return 0xFE123456u;    // world (0, 0)
-        if (row == 299 && col == 256) return 0xFF654321u;  // world (256, 0)
-        if (row == 0 && col == 0) return 0xFEABCDEFu;      // world (0, 299)
+        if (row == 299 && col == 0)
+            return 0xFE123456u;  // world (0, 0)
+        if (row == 299 && col == 256)
+            return 0xFF654321u;  // world (256, 0)
+        if (row == 0 && col == 0)
+            return 0xFEABCDEFu;  // world (0, 299)
         return 0u;
     });
     auto world = makeWorld(map);
@@ -473,9 +518,7 @@ TEST_F(ChunkedWorldTest, HashFeedsSyncedChunksRowByRowLittleEndian) {
     const auto& bytes = hasher.bytes();
     const size_t chunkBytes = 65536 * 4;
     ASSERT_EQ(bytes.size(), 4 * chunkBytes);
-    auto at = [&](size_t offset) {
-        return std::vector<uint8_t>(bytes.begin() + offset, bytes.begin() + offset + 4);
-    };
+    auto at = [&](size_t offset) { return std::vector<uint8_t>(bytes.begin() + offset, bytes.begin() + offset + 4); };
     EXPECT_EQ(at(0), (std::vector<uint8_t>{0x56, 0x34, 0x12, 0xFE}));
     EXPECT_EQ(at(4), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFE}));
     EXPECT_EQ(at(chunkBytes), (std::vector<uint8_t>{0x21, 0x43, 0x65, 0xFF}));
@@ -485,21 +528,24 @@ TEST_F(ChunkedWorldTest, HashFeedsSyncedChunksRowByRowLittleEndian) {
 // Draws into a software renderer and reads the window back.
 class ChunkedWorldDrawTest : public ChunkedWorldTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         target_.reset(SDL_CreateSurface(1024, 512, SDL_PIXELFORMAT_ARGB8888));
         renderer_ = SDL_CreateSoftwareRenderer(target_.get());
         ASSERT_NE(renderer_, nullptr) << SDL_GetError();
     }
     void TearDown() override { SDL_DestroyRenderer(renderer_); }
 
-    uint32_t drawAndRead(const ChunkedWorld& world, const Camera& camera, int x, int y) {
+    uint32_t drawAndRead(const ChunkedWorld& world, const Camera& camera, int x, int y)
+    {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         world.draw(camera, 1024, 512);
         SDL_FlushRenderer(renderer_);
         return surfacePixel(target_.get(), y, x) | 0xFF000000u;
     }
-    std::unique_ptr<ChunkedWorld> drawnWorld(const MapInfo& map, int delay = 1) {
+    std::unique_ptr<ChunkedWorld> drawnWorld(const MapInfo& map, int delay = 1)
+    {
         return std::make_unique<ChunkedWorld>(renderer_, 1, 0, delay, map, dir_.folder());
     }
 
@@ -507,7 +553,8 @@ protected:
     SDL_Renderer* renderer_ = nullptr;
 };
 
-TEST_F(ChunkedWorldDrawTest, ZoomScalesChunksToSquaresOfTheirSize) {
+TEST_F(ChunkedWorldDrawTest, ZoomScalesChunksToSquaresOfTheirSize)
+{
     MapInfo map = writeMap("map.png", 512, 256, [](int, int col) { return col < 256 ? 0xFFFF0000u : 0u; });
     auto world = drawnWorld(map);
     const Camera camera{0.0f, 0.0f, 2.0f};
@@ -516,7 +563,8 @@ TEST_F(ChunkedWorldDrawTest, ZoomScalesChunksToSquaresOfTheirSize) {
     EXPECT_EQ(drawAndRead(*world, camera, 514, 300), 0xFF000000u);
 }
 
-TEST_F(ChunkedWorldDrawTest, ViewWrapRepeatsLastColumnLeftOfTheWorld) {
+TEST_F(ChunkedWorldDrawTest, ViewWrapRepeatsLastColumnLeftOfTheWorld)
+{
     // A red block at world x 260..263, y 4..7, in the second chunk column.
     MapInfo map = writeMap("map.png", 512, 256, [](int row, int col) {
         const int y = 255 - row;
@@ -535,7 +583,8 @@ TEST_F(ChunkedWorldDrawTest, ViewWrapRepeatsLastColumnLeftOfTheWorld) {
     EXPECT_EQ(drawAndRead(*wrapped, camera, 49, windowY), 0xFFFF0000u);
 }
 
-TEST_F(ChunkedWorldDrawTest, ChangedChunksAreUploadedAgain) {
+TEST_F(ChunkedWorldDrawTest, ChangedChunksAreUploadedAgain)
+{
     MapInfo map = writeMap("map.png", 256, 256, [](int, int) { return 0u; });
     auto world = drawnWorld(map);
     const Camera camera{0.0f, 0.0f, 1.0f};
@@ -545,7 +594,8 @@ TEST_F(ChunkedWorldDrawTest, ChangedChunksAreUploadedAgain) {
     world->fill(0, 10, 10);
     const uint32_t pending = drawAndRead(*world, camera, 10, windowY);
     EXPECT_NEAR(static_cast<int>(pending & 0xFF), 0x88, 2);
-    for (int i = 0; i < 3; ++i) world->frameAdvance();
+    for (int i = 0; i < 3; ++i)
+        world->frameAdvance();
     EXPECT_NEAR(static_cast<int>(drawAndRead(*world, camera, 10, windowY) & 0xFF), 0xFE, 2);
 }
 

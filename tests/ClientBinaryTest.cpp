@@ -20,8 +20,8 @@ TEST(ClientBinary, CommandLineEndsBeforeAnyWindow)
     struct Case {
         std::vector<std::string> args;
         int exitCode;
-        std::string outStart;    // what standard output begins with
-        std::string errStart;    // what standard error begins with
+        std::string outStart;  // what standard output begins with
+        std::string errStart;  // what standard error begins with
     };
     const Case cases[] = {
         {{"-v"}, 0, "1.0\n", ""},
@@ -52,11 +52,11 @@ TEST(ClientBinary, HelpListsEveryOption)
 {
     TempDir dir;
     ProcessResult r = runProcess(BRASSVALE_CLIENT_PATH, {"--help"}, dir.string(), headless);
-    for (const char* text : {"Starting server port number (with other ports relative to this)",
-                             "Choose credentials randomly from the specified directory", "Window width",
-                             "Window height", "Start in windowed mode", "Connect to a server on localhost",
-                             "Use the mobile UI", "shows help message and exits",
-                             "prints version information and exits"})
+    for (const char* text :
+         {"Starting server port number (with other ports relative to this)",
+          "Choose credentials randomly from the specified directory", "Window width", "Window height",
+          "Start in windowed mode", "Connect to a server on localhost", "Use the mobile UI",
+          "shows help message and exits", "prints version information and exits"})
         EXPECT_NE(r.out.find(text), std::string::npos) << text;
 }
 
@@ -95,4 +95,4 @@ TEST(ClientBinary, MissingDataIsReportedWithExitCodeOne)
     EXPECT_NE(r.err.find("data/InterVariable.ttf"), std::string::npos) << r.err;
 }
 
-}
+}  // namespace

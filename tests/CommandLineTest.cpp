@@ -42,4 +42,4 @@ TEST(CommandLine, LocalServerAndPort)
     EXPECT_TRUE(r.options->useMobileUI);
 }
 
-}
+}  // namespace

@@ -11,8 +11,8 @@
 #include "FakeGame.h"
 #include "GameConfig.h"
 #include "GameRecord.h"
-#include "GameResult.h"
 #include "GameRegistry.h"
+#include "GameResult.h"
 #include "HighScoreStore.h"
 #include "RatingTable.h"
 
@@ -79,9 +79,9 @@ protected:
     void process(const std::vector<GameRecord>& records, uint32_t firstResultIndex,
                  const std::vector<uint16_t>& newResults)
     {
-        processCompletedGames(records, firstResultIndex, newResults, registry_,
-                              {glintmarchHighScores_, snarvelsHighScores_, glintmarchRatings_, skyvanesRatings_,
-                               snarvelsRatings_});
+        processCompletedGames(
+            records, firstResultIndex, newResults, registry_,
+            {glintmarchHighScores_, snarvelsHighScores_, glintmarchRatings_, skyvanesRatings_, snarvelsRatings_});
     }
 
     GameSettings snarvelsDefaults() const { return registry_.lookup("Snarvels")->makeDefaultSettings(); }
@@ -90,11 +90,11 @@ protected:
     std::string summary() const
     {
         return "glintmarch scores " + std::to_string(glintmarchHighScores_.lists()[0].size()) + "/" +
-               std::to_string(glintmarchHighScores_.lists()[1].size()) + ", snarvels scores " +
-               std::to_string(snarvelsHighScores_.lists()[0].size()) + ", rated " +
-               std::to_string(glintmarchRatings_.ranking(99).size()) + "/" +
-               std::to_string(skyvanesRatings_.ranking(99).size()) + "/" +
-               std::to_string(snarvelsRatings_.ranking(99).size());
+            std::to_string(glintmarchHighScores_.lists()[1].size()) + ", snarvels scores " +
+            std::to_string(snarvelsHighScores_.lists()[0].size()) + ", rated " +
+            std::to_string(glintmarchRatings_.ranking(99).size()) + "/" +
+            std::to_string(skyvanesRatings_.ranking(99).size()) + "/" +
+            std::to_string(snarvelsRatings_.ranking(99).size());
     }
 };
 
@@ -188,9 +188,10 @@ TEST_F(CompletedGamesTest, EachKindOfGameGoesToItsListOrTable)
 
 TEST_F(CompletedGamesTest, HighScoresKeepTeamZerosScoresAndTheRecordId)
 {
-    GameRecord challenge = recordOf(configBytes("Glintmarch", coop(1)), {ann, bo}, {0, 1}, resultBlob({{7, -300}, {9}}));
-    GameRecord alone =
-        recordOf(configBytes("Snarvels", gameTypeFromSettings(snarvelsDefaults())), {cy}, {3}, resultBlob({{3000, 512}}));
+    GameRecord challenge =
+        recordOf(configBytes("Glintmarch", coop(1)), {ann, bo}, {0, 1}, resultBlob({{7, -300}, {9}}));
+    GameRecord alone = recordOf(configBytes("Snarvels", gameTypeFromSettings(snarvelsDefaults())), {cy}, {3},
+                                resultBlob({{3000, 512}}));
     process({challenge, alone}, 40, {40, 41});
     EXPECT_EQ(glintmarchHighScores_.lists()[1], (std::vector<HighScoreEntry>{{{7, -300}, 40}}));
     EXPECT_EQ(snarvelsHighScores_.lists()[0], (std::vector<HighScoreEntry>{{{3000, 512}, 41}}));
@@ -290,4 +291,4 @@ TEST(GameRecordAgreedResult, AgreesOnlyWhenEveryReportIsTheSame)
     }
 }
 
-} // namespace
+}  // namespace

@@ -67,8 +67,7 @@ TEST(ConnectToLobbyServerTest, StoredCredentialsLogInWithTheSaltedHash)
     EXPECT_EQ(received[2].type, 0);
     EXPECT_EQ(received[2].body, (Bytes{0xF0, 0x03, 0x00, 0x00}));
     EXPECT_EQ(received[3].type, 2);
-    EXPECT_EQ(Bytes(received[3].body.begin(), received[3].body.begin() + 16),
-              WireWriter().sized(accountId).bytes());
+    EXPECT_EQ(Bytes(received[3].body.begin(), received[3].body.begin() + 16), WireWriter().sized(accountId).bytes());
     EXPECT_EQ(received[3].body.size(), 24u);
 }
 
@@ -122,18 +121,18 @@ TEST_P(RefusalTest, EndsTheAttemptWithTheServersAnswer)
     EXPECT_EQ(handshake.isAuthenticated(), refusal.error == nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, RefusalTest,
-    testing::Values(Refusal{"OldServer", 1007, true, std::nullopt, false, "Unsupported server version"},
-                    Refusal{"ExactVersion", 1008, true, std::nullopt, false, nullptr},
-                    Refusal{"NewerServer", 70000, true, std::nullopt, false, nullptr},
-                    Refusal{"ClientTooOld", 1008, false, std::nullopt, false,
-                            "Client version not accepted by server, please update your client"},
-                    Refusal{"LoginRefused", 1008, true, "Banned for a day", false,
-                            "Authorisation refused by server: Banned for a day"},
-                    Refusal{"WrongSecret", 1008, true, std::nullopt, true,
-                            "Authorisation refused by server: Invalid credentials"}),
-    [](const testing::TestParamInfo<Refusal>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Answers, RefusalTest,
+                         testing::Values(Refusal{"OldServer", 1007, true, std::nullopt, false,
+                                                 "Unsupported server version"},
+                                         Refusal{"ExactVersion", 1008, true, std::nullopt, false, nullptr},
+                                         Refusal{"NewerServer", 70000, true, std::nullopt, false, nullptr},
+                                         Refusal{"ClientTooOld", 1008, false, std::nullopt, false,
+                                                 "Client version not accepted by server, please update your client"},
+                                         Refusal{"LoginRefused", 1008, true, "Banned for a day", false,
+                                                 "Authorisation refused by server: Banned for a day"},
+                                         Refusal{"WrongSecret", 1008, true, std::nullopt, true,
+                                                 "Authorisation refused by server: Invalid credentials"}),
+                         [](const testing::TestParamInfo<Refusal>& info) { return info.param.name; });
 
 // A scripted server: the frames go out right after the client's VERSION, and the
 // handshake is driven until it fails.
@@ -175,43 +174,46 @@ TEST_P(MalformedHandshakeTest, FailsWithTheMatchingError)
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, MalformedHandshakeTest,
-    testing::Values(
-        Script{"Empty", {{}}, "Invalid message from server: too small"},
-        Script{"LobbyState", {{4, 0, 0, 0, 0, 0, 0, 0, 0}}, "Unexpected server message during connection"},
-        Script{"ResponseBeforeVersion", {accepted}, "Unexpected server message ordering"},
-        Script{"VersionTwice", {serverVersion, serverVersion}, "Unexpected server message ordering"},
-        Script{"ShortVersion", {{0, 0xF0, 0x03, 0x00}}, "Invalid version message from server"},
-        Script{"EmptyResponse", {serverVersion, {1}}, "Invalid connection response message from server"},
-        Script{"HostileNonceLength",
-               {serverVersion, WireWriter(1).u8(1).u64(~uint64_t{0}).u8(0xAA).bytes()},
-               "Invalid connection response message from server"},
-        Script{"GuestCredentialsBeforeRequest",
-               {serverVersion, WireWriter(19).sized({1}).sized({2}).bytes()},
-               "Unexpected server message ordering"},
-        Script{"ShortGuestSecret",
-               {serverVersion, accepted, WireWriter(19).sized({1, 2}).u64(16).u8(1).bytes()},
-               "Invalid guest credentials message from server"},
-        Script{"GuestCredentialsForAnAccountLogin",
-               {serverVersion, accepted, WireWriter(19).sized(Bytes(8, 1)).sized(Bytes(16, 2)).bytes()},
-               "Unexpected server message ordering", Credentials{accountId, accountSecret}},
-        Script{"SevenByteGuestId",
-               {serverVersion, accepted, WireWriter(19).sized(Bytes(7, 1)).sized(Bytes(16, 2)).bytes()},
-               "Invalid guest credentials message from server"},
-        Script{"NineByteGuestId",
-               {serverVersion, accepted, WireWriter(19).sized(Bytes(9, 1)).sized(Bytes(16, 2)).bytes()},
-               "Invalid guest credentials message from server"},
-        Script{"FifteenByteGuestSecret",
-               {serverVersion, accepted, WireWriter(19).sized(Bytes(8, 1)).sized(Bytes(15, 2)).bytes()},
-               "Invalid guest credentials message from server"},
-        Script{"SeventeenByteGuestSecret",
-               {serverVersion, accepted, WireWriter(19).sized(Bytes(8, 1)).sized(Bytes(17, 2)).bytes()},
-               "Invalid guest credentials message from server"},
-        Script{"EmptyAuthResponse", {serverVersion, accepted, {3}},
-               "Invalid authorisation response message from server"},
-        Script{"ShortRefusalReason", {serverVersion, accepted, WireWriter(3).u8(0).u64(10).u8('x').bytes()},
-               "Invalid authorisation response message from server"},
-        Script{"ShortAcceptance", {serverVersion, accepted, WireWriter(3).u8(1).u16(0).u16(0).bytes()},
-               "Invalid authorisation response message from server"}),
+    testing::Values(Script{"Empty", {{}}, "Invalid message from server: too small"},
+                    Script{"LobbyState", {{4, 0, 0, 0, 0, 0, 0, 0, 0}}, "Unexpected server message during connection"},
+                    Script{"ResponseBeforeVersion", {accepted}, "Unexpected server message ordering"},
+                    Script{"VersionTwice", {serverVersion, serverVersion}, "Unexpected server message ordering"},
+                    Script{"ShortVersion", {{0, 0xF0, 0x03, 0x00}}, "Invalid version message from server"},
+                    Script{"EmptyResponse", {serverVersion, {1}}, "Invalid connection response message from server"},
+                    Script{"HostileNonceLength",
+                           {serverVersion, WireWriter(1).u8(1).u64(~uint64_t{0}).u8(0xAA).bytes()},
+                           "Invalid connection response message from server"},
+                    Script{"GuestCredentialsBeforeRequest",
+                           {serverVersion, WireWriter(19).sized({1}).sized({2}).bytes()},
+                           "Unexpected server message ordering"},
+                    Script{"ShortGuestSecret",
+                           {serverVersion, accepted, WireWriter(19).sized({1, 2}).u64(16).u8(1).bytes()},
+                           "Invalid guest credentials message from server"},
+                    Script{"GuestCredentialsForAnAccountLogin",
+                           {serverVersion, accepted, WireWriter(19).sized(Bytes(8, 1)).sized(Bytes(16, 2)).bytes()},
+                           "Unexpected server message ordering",
+                           Credentials{accountId, accountSecret}},
+                    Script{"SevenByteGuestId",
+                           {serverVersion, accepted, WireWriter(19).sized(Bytes(7, 1)).sized(Bytes(16, 2)).bytes()},
+                           "Invalid guest credentials message from server"},
+                    Script{"NineByteGuestId",
+                           {serverVersion, accepted, WireWriter(19).sized(Bytes(9, 1)).sized(Bytes(16, 2)).bytes()},
+                           "Invalid guest credentials message from server"},
+                    Script{"FifteenByteGuestSecret",
+                           {serverVersion, accepted, WireWriter(19).sized(Bytes(8, 1)).sized(Bytes(15, 2)).bytes()},
+                           "Invalid guest credentials message from server"},
+                    Script{"SeventeenByteGuestSecret",
+                           {serverVersion, accepted, WireWriter(19).sized(Bytes(8, 1)).sized(Bytes(17, 2)).bytes()},
+                           "Invalid guest credentials message from server"},
+                    Script{"EmptyAuthResponse",
+                           {serverVersion, accepted, {3}},
+                           "Invalid authorisation response message from server"},
+                    Script{"ShortRefusalReason",
+                           {serverVersion, accepted, WireWriter(3).u8(0).u64(10).u8('x').bytes()},
+                           "Invalid authorisation response message from server"},
+                    Script{"ShortAcceptance",
+                           {serverVersion, accepted, WireWriter(3).u8(1).u16(0).u16(0).bytes()},
+                           "Invalid authorisation response message from server"}),
     [](const testing::TestParamInfo<Script>& info) { return info.param.name; });
 
 TEST(ConnectToLobbyServerTest, AcceptanceIsLoggedBeforeAShortPlayerNumberFails)
@@ -317,4 +319,4 @@ TEST(ConnectToLobbyServerTest, RefusesAChannelThatIsNotConnected)
     EXPECT_EQ(errorOf([&] { ConnectToLobbyServer(channel, std::nullopt); }), "Failed to connect to lobby server");
 }
 
-} // namespace
+}  // namespace

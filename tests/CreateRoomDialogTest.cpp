@@ -66,8 +66,9 @@ TEST_F(CreateRoomDialogTest, FriendlyRoomPlaysTheEditedSettingsUpToTheMapsPlayer
     view_.delayFrames = 20;
     GameConfig config = created();
     GameSettings defaults = glintmarch_->makeDefaultSettings();
-    GameConfig expected{"Glintmarch", gameTypeFromSettings(defaults), 20, 1,
-                        static_cast<uint16_t>(glintmarch_->maxPlayers(defaults)), true};
+    GameConfig expected{
+        "Glintmarch", gameTypeFromSettings(defaults), 20, 1, static_cast<uint16_t>(glintmarch_->maxPlayers(defaults)),
+        true};
     EXPECT_EQ(encodeGameConfig(config), encodeGameConfig(expected));
     EXPECT_EQ(view_.lobbyPage, 1);  // the page stays until the server puts the player in the room
 }
@@ -111,4 +112,4 @@ TEST_F(CreateRoomDialogTest, GuestCreatesRoomsOpenToGuests)
     EXPECT_TRUE(created().allowGuests);
 }
 
-}
+}  // namespace

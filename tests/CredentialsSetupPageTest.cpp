@@ -120,8 +120,9 @@ TEST_F(CredentialsSetupPageTest, StoredCredentialsShowOnlyClearAndBackAndKeepThe
     setText("half typed");
     std::vector<std::string> lines = frameLines();
     lines.erase(std::remove(lines.begin(), lines.end(), "--------------------------------"), lines.end());
-    EXPECT_EQ(lines, (std::vector<std::string>{"Credentials Setup", "Credentials found", "[ Clear credentials ]",
-                                               "[ Back to main menu ]"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"Credentials Setup", "Credentials found", "[ Clear credentials ]",
+                                        "[ Back to main menu ]"}));
 
     ASSERT_TRUE(ui_.click(pageItem("Clear credentials"), draw_));
     ASSERT_EQ(actions_.size(), 1u);
@@ -146,14 +147,15 @@ TEST_F(CredentialsSetupPageTest, TextBoxShowsWhetherItsTextIsValidWithoutShowing
         setText(c.text);
         std::string rendered = ui_.frame(draw_);
         std::vector<std::string> lines = ImGuiTestFrame::lines(rendered);
-        EXPECT_THAT(lines, IsSupersetOf({"Credentials Setup", "No credentials found for server connection",
-                                         "You can find information about obtaining and setting up credentials on "
-                                         "the following page, on the game website:",
-                                         "[ Credentials setup ]", "If you have a credentials string, paste it here:",
-                                         "[ Paste from clipboard ]", "[ Set credentials ]",
-                                         "If you have a credentials.bin file, use the following button to open a "
-                                         "file browser to load these credentials:",
-                                         "[ Find credentials file ]", "[ Back to main menu ]"}))
+        EXPECT_THAT(lines,
+                    IsSupersetOf({"Credentials Setup", "No credentials found for server connection",
+                                  "You can find information about obtaining and setting up credentials on "
+                                  "the following page, on the game website:",
+                                  "[ Credentials setup ]", "If you have a credentials string, paste it here:",
+                                  "[ Paste from clipboard ]", "[ Set credentials ]",
+                                  "If you have a credentials.bin file, use the following button to open a "
+                                  "file browser to load these credentials:",
+                                  "[ Find credentials file ]", "[ Back to main menu ]"}))
             << c.text;
         for (const char* validity : {"Not a valid credentials string", "This is a valid credentials string"}) {
             bool shown = c.validity && std::strcmp(c.validity, validity) == 0;
@@ -173,11 +175,8 @@ TEST_F(CredentialsSetupPageTest, SetCredentialsOnlyForAValidTextAndThenEmptiesTh
         bool sets;
     };
     const Case cases[] = {
-        {"", false, false},
-        {brokenText, false, false},
-        {brokenText, true, false},
-        {sampleText, false, true},
-        {sampleText, true, true},
+        {"", false, false},        {brokenText, false, false}, {brokenText, true, false},
+        {sampleText, false, true}, {sampleText, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text + (c.byEnter ? " by Enter" : " by click"));
@@ -289,4 +288,4 @@ TEST_F(CredentialsSetupPageTest, BackReturnsToTheMainMenuFromEitherFace)
     EXPECT_TRUE(actions_.empty());
 }
 
-}
+}  // namespace

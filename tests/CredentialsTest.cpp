@@ -73,10 +73,8 @@ TEST(CredentialText, Base64UrlErrors)
         std::string error;
     };
     const Case cases[] = {
-        {"TWFuT", "Invalid Base64url length"},
-        {"TW+u", "Invalid Base64url character"},
-        {"TW/u", "Invalid Base64url character"},
-        {"TW u", "Invalid Base64url character"},
+        {"TWFuT", "Invalid Base64url length"},   {"TW+u", "Invalid Base64url character"},
+        {"TW/u", "Invalid Base64url character"}, {"TW u", "Invalid Base64url character"},
         {"T===", "Invalid Base64url padding"},
     };
     for (const Case& c : cases)
@@ -177,7 +175,9 @@ TEST(CredentialsFile, WriteIntoMissingFolderFails)
 {
     TempDir dir;
     const std::string path = (dir.path() / "no" / "credentials.bin").string();
-    EXPECT_EQ(errorOf([&] { writeCredentialsFile({sampleId, sampleSecret}, path); }),
+    EXPECT_EQ(errorOf([&] {
+                  writeCredentialsFile({sampleId, sampleSecret}, path);
+              }),
               "Failed to open file for writing: " + path);
 }
 
@@ -203,14 +203,18 @@ TEST(CredentialsFile, AFailedWriteKeepsTheOlderFile)
     dir.write("credentials.bin", "older account");
     dir.write("credentials.bin.tmp/blocker", "x");
     const std::string path = (dir.path() / "credentials.bin").string();
-    EXPECT_EQ(errorOf([&] { writeCredentialsFile({sampleId, sampleSecret}, path); }),
+    EXPECT_EQ(errorOf([&] {
+                  writeCredentialsFile({sampleId, sampleSecret}, path);
+              }),
               "Failed to open file for writing: " + path);
     EXPECT_EQ(dir.read("credentials.bin"), "older account");
 
     std::filesystem::remove_all(dir.path() / "credentials.bin.tmp");
     std::filesystem::remove(path);
     std::filesystem::create_directory(path);
-    EXPECT_EQ(errorOf([&] { writeCredentialsFile({sampleId, sampleSecret}, path); }),
+    EXPECT_EQ(errorOf([&] {
+                  writeCredentialsFile({sampleId, sampleSecret}, path);
+              }),
               "Failed to write credentials to file");
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "credentials.bin.tmp"));
 }
@@ -344,4 +348,4 @@ TEST_F(CredentialsDialogTest, UnreadableFileFailsAndKeepsAnEarlierResult)
     EXPECT_EQ(taken->id, sampleId);
 }
 
-}
+}  // namespace

@@ -2,11 +2,11 @@
 #include <SDL3_image/SDL_image.h>
 
 #include <cstdlib>
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -134,9 +134,9 @@ TEST(DataGenerator, MapsUseOnlyTerrainAlphasAndPlaceSpawnsAndExitsInOpenAir)
 TEST(DataGenerator, SoundsArePcmMonoAt44100)
 {
     const fs::path dir = generateInto("sounds");
-    for (const char* name : {"order_given.wav", "exit.wav", "metal_hit.wav", "small_hit.wav", "explosion.wav",
-                             "target_lock_succeeded.wav", "target_lock_failed.wav", "fire_missile.wav",
-                             "cannot_fire_missile.wav", "snarvel_exit_loop.wav"}) {
+    for (const char* name :
+         {"order_given.wav", "exit.wav", "metal_hit.wav", "small_hit.wav", "explosion.wav", "target_lock_succeeded.wav",
+          "target_lock_failed.wav", "fire_missile.wav", "cannot_fire_missile.wav", "snarvel_exit_loop.wav"}) {
         SCOPED_TRACE(name);
         SDL_AudioSpec spec;
         Uint8* data = nullptr;
@@ -151,4 +151,4 @@ TEST(DataGenerator, SoundsArePcmMonoAt44100)
     fs::remove_all(dir);
 }
 
-}
+}  // namespace

@@ -52,7 +52,7 @@ public:
     RatingTable glintmarchRanks;
     RatingTable skyvanesRanks;
     RatingTable snarvelsRanks;
-    std::map<int, GameRecord> serverRecords;  // by id; ids must be consecutive
+    std::map<int, GameRecord> serverRecords;               // by id; ids must be consecutive
     std::map<int, std::pair<bool, bool>> recordingStates;  // {downloaded, requested}; absent: neither
 
     AppMode mode() override { return appMode; }

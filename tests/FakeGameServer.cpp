@@ -52,25 +52,25 @@ std::vector<uint8_t> malformedFrom(const std::vector<uint8_t>& good, int kind)
     uint64_t newest = getU64(good.data() + 1);
     uint8_t count = good[17];
     switch (kind) {
-    case 0: // shorter than the header
+    case 0:  // shorter than the header
         bad.resize(headerSize - 1);
         break;
-    case 1: // claims one entry more than it holds
+    case 1:  // claims one entry more than it holds
         bad[17] = static_cast<uint8_t>(count + 1);
         break;
-    case 2: // the last entry runs past the end
+    case 2:  // the last entry runs past the end
         bad.pop_back();
         break;
-    case 3: // acknowledges frames never sent
+    case 3:  // acknowledges frames never sent
         setU64(bad, 9, std::numeric_limits<uint64_t>::max() / 2);
         break;
-    case 4: // a newest frame that wraps the counters
+    case 4:  // a newest frame that wraps the counters
         setU64(bad, 1, std::numeric_limits<uint64_t>::max());
         break;
-    case 5: // more new frames than entries
+    case 5:  // more new frames than entries
         setU64(bad, 1, newest + 5);
         break;
-    default: // entries for frames below zero
+    default:  // entries for frames below zero
         setU64(bad, 1, count >= 2 ? count - 2u : 0);
         if (count < 2)
             bad.resize(headerSize - 1);
@@ -85,7 +85,7 @@ uint64_t steadyMs(std::chrono::steady_clock::time_point since)
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since).count());
 }
 
-} // namespace
+}  // namespace
 
 class FakeGameServer::Transport {
 public:
@@ -145,8 +145,8 @@ public:
         for (;;) {
             sockaddr_in from{};
             socklen_t fromSize = sizeof(from);
-            ssize_t n = recvfrom(socket_, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&from),
-                                 &fromSize);
+            ssize_t n =
+                recvfrom(socket_, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&from), &fromSize);
             if (n < 0)
                 return;
             if (n == 0)
@@ -320,8 +320,8 @@ int FakeGameServer::hellosReceived() const
 int FakeGameServer::participantCount() const
 {
     std::lock_guard lock(mutex_);
-    return static_cast<int>(std::count_if(participants_.begin(), participants_.end(),
-                                          [](const Participant& p) { return p.peer >= 0; }));
+    return static_cast<int>(
+        std::count_if(participants_.begin(), participants_.end(), [](const Participant& p) { return p.peer >= 0; }));
 }
 
 void FakeGameServer::pollLocked(uint64_t nowMs)

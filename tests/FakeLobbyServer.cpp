@@ -173,7 +173,7 @@ void writeGameRecord(WireWriter& w, const GameRecord& record)
         w.sized(result);
 }
 
-} // namespace
+}  // namespace
 
 FakeLobbyServer::FakeLobbyServer(FakeLobbySettings settings)
     : settings_(std::move(settings)), nextToken_(settings_.firstToken)
@@ -285,7 +285,7 @@ void FakeLobbyServer::readFrom(size_t index)
         if (in.size() - position < 4)
             break;
         const size_t n = (size_t{in[position]} << 24) | (size_t{in[position + 1]} << 16) |
-                         (size_t{in[position + 2]} << 8) | size_t{in[position + 3]};
+            (size_t{in[position + 2]} << 8) | size_t{in[position + 3]};
         if (in.size() - position - 4 < n)
             break;
         std::vector<uint8_t> message(in.begin() + static_cast<std::ptrdiff_t>(position + 4),
@@ -526,8 +526,8 @@ void FakeLobbyServer::handleLobbyMessage(uint16_t player, uint8_t type, const ui
             break;
         if (players_[player]->room >= 0) {
             Room& room = *rooms_[static_cast<size_t>(players_[player]->room)];
-            size_t member = static_cast<size_t>(
-                std::find(room.members.begin(), room.members.end(), player) - room.members.begin());
+            size_t member =
+                static_cast<size_t>(std::find(room.members.begin(), room.members.end(), player) - room.members.begin());
             if (type == setReadyStateType) {
                 room.ready[member] = ready;
             } else {
@@ -690,9 +690,9 @@ void FakeLobbyServer::startGame(uint16_t player, uint64_t stamp)
 
     GameRecord record;
     record.gameConfig = room->gameConfig;
-    record.time = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                            std::chrono::system_clock::now().time_since_epoch())
-                                            .count());
+    record.time = static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count());
     for (uint16_t member : room->members) {
         record.ids.push_back(players_[member]->id);
         record.names.push_back(players_[member]->name);

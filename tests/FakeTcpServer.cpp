@@ -35,7 +35,7 @@ uint16_t boundPort(int fd)
     return ntohs(address.sin_port);
 }
 
-} // namespace
+}  // namespace
 
 FakeTcpServer::FakeTcpServer()
 {

@@ -38,4 +38,4 @@ TEST(Fonts, MissingFontFileIsAnErrorNamingIt)
     }
 }
 
-}
+}  // namespace

@@ -74,10 +74,7 @@ public:
     void render() override { log_.push_back("game.render"); }
     bool isFinished() override { return frame_ >= endFrame_; }
     bool isFinishedAfterDelay() override { return frame_ >= endFrame_ + delayFrames_; }
-    void result(GameResult& out) override
-    {
-        out = GameResult{frame_, {{score}}, checksum};
-    }
+    void result(GameResult& out) override { out = GameResult{frame_, {{score}}, checksum}; }
     PlayerOrders takeLocalOrders() override
     {
         log_.push_back("game.takeLocalOrders");

@@ -324,4 +324,4 @@ TEST(GameConfig, ATypeWithoutAnAlternativeCannotBeEncoded)
     EXPECT_THROW(encodeGameConfig(config), std::bad_variant_access);
 }
 
-} // namespace
+}  // namespace

@@ -78,9 +78,18 @@ TEST_F(GameOverlaysTest, ConnectionStatusNamesDisconnectedSlotsAndOffersTheMatch
         {{0, 1}, {false, false}, false, {"All players connected", "[ Abandon game ]"}, "Abandon game", abandon},
         {{0, 1}, {false, true}, false, {"Disconnected:", "blue", "[ End game now ]"}, "End game now", endNow},
         {{2, 3}, {false, true}, false, {"Disconnected:", "purple", "[ End game now ]"}, "End game now", endNow},
-        {{0, 1, 3}, {false, true, false}, false, {"Disconnected:", "blue", "[ Abandon game ]"}, "Abandon game", abandon},
-        {{0, 1}, {false, false}, true, {"All players connected", "(Game is ending)", "[ Abort game now ]"},
-         "Abort game now", abandon},
+        {{0, 1, 3},
+         {false, true, false},
+         false,
+         {"Disconnected:", "blue", "[ Abandon game ]"},
+         "Abandon game",
+         abandon},
+        {{0, 1},
+         {false, false},
+         true,
+         {"All players connected", "(Game is ending)", "[ Abort game now ]"},
+         "Abort game now",
+         abandon},
     };
     for (const Case& c : cases) {
         ScriptedRunningGame game(definition_, c.slots, 15);
@@ -134,9 +143,11 @@ TEST_F(GameOverlaysTest, WinnerOverlayListsTeamsBestFirstAndNamesTheWinner)
     const Case cases[] = {
         {{0, 1},
          {{3, 1}, {3, 1, 0}},
-         {"Game Over", "Results", "blue:", "score 3 1 0", "green:", "score 3 1", "Winner: blue!", "[ Return to lobby ]"}},
-        {{0, 1}, {{5}, {5}}, {"Game Over", "Results", "green:", "score 5", "blue:", "score 5", "Tied game!",
-                              "[ Return to lobby ]"}},
+         {"Game Over", "Results", "blue:", "score 3 1 0", "green:", "score 3 1", "Winner: blue!",
+          "[ Return to lobby ]"}},
+        {{0, 1},
+         {{5}, {5}},
+         {"Game Over", "Results", "green:", "score 5", "blue:", "score 5", "Tied game!", "[ Return to lobby ]"}},
         {{0, 1}, {{7}}, {"Game Over", "Results", "green:", "score 7 team", "[ Return to lobby ]"}},
         {{0}, {{2, -40}}, {"Game Over", "Results", "green:", "score 2 -40", "[ Return to lobby ]"}},
     };
@@ -190,4 +201,4 @@ TEST(TeamOrderTest, SortsBestFirstWithPrefixesLesserAndTiesInIndexOrder)
         EXPECT_EQ(teamsInWinnerOrder(c.scores), c.order);
 }
 
-}
+}  // namespace

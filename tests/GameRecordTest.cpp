@@ -24,13 +24,13 @@ GameRecord sampleRecord()
 }
 
 const std::vector<uint8_t> sampleBytes = {
-    2, 0, 0, 0, 0, 0, 0, 0, 0xAA, 0xBB,  // gameConfig
-    1,                                   // completed
-    8, 7, 6, 5, 4, 3, 2, 1,              // time
-    1, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 1, 2,       // ids
-    1, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 'A', 'l',   // names
-    1, 0, 0, 0, 0, 0, 0, 0, 3, 2,                               // slots
-    1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,             // reportedResults
+    2, 0, 0, 0, 0, 0, 0, 0, 0xAA, 0xBB,                              // gameConfig
+    1,                                                               // completed
+    8, 7, 6, 5, 4, 3, 2, 1,                                          // time
+    1, 0, 0, 0, 0, 0, 0, 0, 2,    0,    0, 0, 0, 0, 0, 0, 1,   2,    // ids
+    1, 0, 0, 0, 0, 0, 0, 0, 2,    0,    0, 0, 0, 0, 0, 0, 'A', 'l',  // names
+    1, 0, 0, 0, 0, 0, 0, 0, 3,    2,                                 // slots
+    1, 0, 0, 0, 0, 0, 0, 0, 0,    0,    0, 0, 0, 0, 0, 0,            // reportedResults
 };
 
 TEST(GameRecord, EncodesFieldByFieldInLittleEndian)
@@ -86,7 +86,7 @@ TEST(GameRecord, CountsLargerThanTheRestAreRefusedBeforeAllocating)
 
 TEST(ByteReader, VectorsResizeFirstAndKeepWhatDecodedBeforeAShortfall)
 {
-    const std::vector<uint8_t> bytes = {3, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 'a',
+    const std::vector<uint8_t> bytes = {3, 0, 0, 0, 0, 0, 0, 0, 1,   0, 0, 0, 0, 0, 0, 0, 'a',
                                         9, 0, 0, 0, 0, 0, 0, 0, 'b', 0, 0, 0, 0, 0, 0, 0};
     ByteReader in(bytes);
     std::vector<std::string> values;

@@ -151,4 +151,4 @@ TEST(IGameDeathTest, AskingForAMissingTutorialIsAnInternalFault)
     EXPECT_DEATH(game.tutorialSettings(0), "ASSERTION FAILED(.|\n)*Expression: false");
 }
 
-} // namespace
+}  // namespace

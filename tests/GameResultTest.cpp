@@ -140,4 +140,4 @@ TEST(GameResult, ForgedCountsStopDecodingWithoutAllocating)
     }
 }
 
-} // namespace
+}  // namespace

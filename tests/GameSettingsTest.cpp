@@ -85,4 +85,4 @@ TEST(GameSettings, FreshRecordsHaveTheirDocumentedDefaults)
                 m.spawnHeadings.empty());
 }
 
-} // namespace
+}  // namespace

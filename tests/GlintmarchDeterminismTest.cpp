@@ -15,14 +15,14 @@ namespace {
 
 // Order bytes no client would send, as a faulty or hostile peer might.
 const std::vector<PlayerOrders> malformedOrders = {
-    {0x00, 0xFF, 0xFF, 0x00, 0x00}, // no such marchling
-    {0x00, 0x00, 0x00, 0x09, 0x00}, // no such activity
-    {0x00, 0x00, 0x00, 0x00, 0x07}, // no such trigger
-    {0x80, 0x00, 0x00, 0x34, 0x12, 0x00, 0x00}, // id that does not match
-    {0x00, 0x00},                   // cut short
-    {0x01},                         // walk speed without its byte
-    {0x05, 0x01, 0x02},             // no such kind
-    {0x01, 0xFF},                   // absurd walk speed
+    {0x00, 0xFF, 0xFF, 0x00, 0x00},              // no such marchling
+    {0x00, 0x00, 0x00, 0x09, 0x00},              // no such activity
+    {0x00, 0x00, 0x00, 0x00, 0x07},              // no such trigger
+    {0x80, 0x00, 0x00, 0x34, 0x12, 0x00, 0x00},  // id that does not match
+    {0x00, 0x00},                                // cut short
+    {0x01},                                      // walk speed without its byte
+    {0x05, 0x01, 0x02},                          // no such kind
+    {0x01, 0xFF},                                // absurd walk speed
 };
 
 const char* const directions[] = {"", " left", " right"};
@@ -50,8 +50,8 @@ ScriptedStep scriptFor(const RunningGlintmarch& client, int player, uint32_t ste
             const uint32_t n = phase / 23;
             const Marchling& target = marchlings[n % marchlings.size()];
             result.text = std::to_string(target.x + 3) + "," + std::to_string(target.y - 2) + " " +
-                          activityInfos[n % activityCount].textName + " " + triggerInfos[(n / 2) % triggerCount].textName +
-                          directions[(n / 3) % 3];
+                activityInfos[n % activityCount].textName + " " + triggerInfos[(n / 2) % triggerCount].textName +
+                directions[(n / 3) % 3];
         }
     }
     return result;
@@ -113,8 +113,8 @@ ClientsRun runClients(const std::shared_ptr<GlintmarchGame>& game, const MapImag
         run.blobs.push_back(encodeGameResult(result));
         const PlayerState& own = clients[i]->players()[i];
         for (uint8_t activity = 0; activity < activityCount; ++activity)
-            run.appliedOrders += lookup(settings.ints, activityInfos[activity].supplySetting) -
-                                 own.orderCounts()[activity];
+            run.appliedOrders +=
+                lookup(settings.ints, activityInfos[activity].supplySetting) - own.orderCounts()[activity];
     }
     return run;
 }
@@ -150,12 +150,11 @@ TEST_P(GlintmarchDeterminism, EveryClientComputesTheSameResult)
     EXPECT_GT(run.appliedOrders, 10);
 }
 
-INSTANTIATE_TEST_SUITE_P(Maps, GlintmarchDeterminism,
-                         ::testing::Combine(::testing::Values(Case{"Wrapped Ledges", {0, 1}},
-                                                              Case{"Wrapped Ledges", {0, 1, 2, 3}},
-                                                              Case{"Cauldrons", {0, 1, 2}},
-                                                              Case{"Astral Steps", {0, 1, 2, 3}}),
-                                            ::testing::Values(1, 15, 35)));
+INSTANTIATE_TEST_SUITE_P(
+    Maps, GlintmarchDeterminism,
+    ::testing::Combine(::testing::Values(Case{"Wrapped Ledges", {0, 1}}, Case{"Wrapped Ledges", {0, 1, 2, 3}},
+                                         Case{"Cauldrons", {0, 1, 2}}, Case{"Astral Steps", {0, 1, 2, 3}}),
+                       ::testing::Values(1, 15, 35)));
 
 // Every marchling leaves quickly, each player's last one at a different step: every
 // client sees the last one leave at another frame, yet all report the same result.
@@ -187,4 +186,4 @@ TEST(GlintmarchDeterminismEarlyEnd, ClientsReportTheSameBytes)
     }
 }
 
-} // namespace
+}  // namespace

@@ -13,8 +13,8 @@
 
 namespace {
 
-const char* const orderSettings[] = {"Bridge orders",   "Horizontal bridge orders", "Raise ground orders",
-                                     "Block orders",    "Dig down orders",          "Dig sideways orders",
+const char* const orderSettings[] = {"Bridge orders",     "Horizontal bridge orders", "Raise ground orders",
+                                     "Block orders",      "Dig down orders",          "Dig sideways orders",
                                      "Dig upwards orders"};
 
 class GlintmarchGameTest : public ::testing::Test {
@@ -280,4 +280,4 @@ TEST(AllGames, RegistryListsGlintmarchFirst)
     EXPECT_NE(std::dynamic_pointer_cast<GlintmarchGame>(registry.lookup("Glintmarch")), nullptr);
 }
 
-} // namespace
+}  // namespace

@@ -25,7 +25,10 @@ std::vector<std::string> slot()
     return columns(heights);
 }
 
-std::vector<std::string> flat(char material = '#') { return columns(std::vector<int>(60, 3), material); }
+std::vector<std::string> flat(char material = '#')
+{
+    return columns(std::vector<int>(60, 3), material);
+}
 
 PlayerState::Setup setupAt(int32_t x, int32_t y, int32_t toSpawn, uint64_t interval = 0)
 {
@@ -171,9 +174,9 @@ TEST(GlintmarchPlayerStateTest, ClickReachesMarchlingsWithin150PixelsAcrossAView
         bool found;
     };
     const std::vector<Case> cases{
-        {170, 3, false, true},  {171, 3, false, false}, {110, 123, false, true},
+        {170, 3, false, true},    {171, 3, false, false},  {110, 123, false, true},
         {111, 123, false, false}, {20, -147, false, true}, {-130, 3, false, true},
-        {-131, 3, false, false}, {236, 3, false, false}, {236, 3, true, true},
+        {-131, 3, false, false},  {236, 3, false, false},  {236, 3, true, true},
     };
     TerrainFixture terrain(slot());
     for (const Case& c : cases) {
@@ -353,17 +356,17 @@ TEST(GlintmarchPlayerStateTest, HashesItsFieldsLittleEndianButNotWalkSpeed)
     ByteCaptureHasher hasher;
     player.hash(hasher);
     const std::vector<uint8_t> expected{
-        2, 0, 0, 0,                // player
-        20, 0, 0, 0, 3, 0, 0, 0,   // spawn
-        0, 0, 0, 0,                // remaining to spawn
+        2,    0,    0, 0,              // player
+        20,   0,    0, 0, 3, 0, 0, 0,  // spawn
+        0,    0,    0, 0,              // remaining to spawn
         0x1A, 0x41, 0, 0, 0, 0, 0, 0,  // spawn timer 16666
-        0,                         // next facing
-        0, 0,                      // id
-        20, 0, 0, 0, 3, 0, 0, 0,   // position
-        1, 1, 5, 1,                // facing, has activity, activity, trigger
-        0, 0, 0, 0, 0, 0, 0, 0,    // progress, age
-        1,                         // falling
-        1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 5, 0, 0, 0, 5, 0, 0, 0, 7, 0, 0, 0,
+        0,                             // next facing
+        0,    0,                       // id
+        20,   0,    0, 0, 3, 0, 0, 0,  // position
+        1,    1,    5, 1,              // facing, has activity, activity, trigger
+        0,    0,    0, 0, 0, 0, 0, 0,  // progress, age
+        1,                             // falling
+        1,    0,    0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 5, 0, 0, 0, 5, 0, 0, 0, 7, 0, 0, 0,
     };
     EXPECT_EQ(hasher.captured, expected);
 

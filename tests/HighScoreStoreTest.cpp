@@ -75,4 +75,4 @@ TEST(HighScoreStore, IgnoresAMissingListOrAResultWithoutTeams)
     EXPECT_TRUE(store.lists()[1].empty());
 }
 
-} // namespace
+}  // namespace

@@ -58,10 +58,8 @@ TEST(IRunningGame, RefusesStartRecordsItCannotIndexSafely)
         GameStartInfo start;
     };
     const Case cases[] = {
-        {"negative local player", startOn("A", -1)},
-        {"local player past the last", startOn("A", 2)},
-        {"no players", startOn("A", 0, 15, {}, {})},
-        {"fewer names than slots", startOn("A", 0, 15, {0, 1}, {"ann"})},
+        {"negative local player", startOn("A", -1)}, {"local player past the last", startOn("A", 2)},
+        {"no players", startOn("A", 0, 15, {}, {})}, {"fewer names than slots", startOn("A", 0, 15, {0, 1}, {"ann"})},
         {"no delay frame", startOn("A", 0, 0)},
     };
     auto game = std::make_shared<FakeGame>();
@@ -69,4 +67,4 @@ TEST(IRunningGame, RefusesStartRecordsItCannotIndexSafely)
         EXPECT_THROW(game->createRunningGame(c.start), std::runtime_error) << c.what;
 }
 
-} // namespace
+}  // namespace

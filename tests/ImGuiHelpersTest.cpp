@@ -126,4 +126,4 @@ TEST_F(ImGuiHelpersTest, FatalErrorScreenReportsExit)
     EXPECT_TRUE(exited);
 }
 
-}
+}  // namespace

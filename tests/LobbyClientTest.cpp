@@ -60,8 +60,7 @@ protected:
         ConnectToLobbyServer handshake(session.channel, std::nullopt);
         if (!driveHandshake(*server_, *session.channel, handshake))
             throw std::runtime_error("login timed out");
-        session.client =
-            std::make_unique<LobbyClient>(session.channel, handshake.ownPlayer(), data_.string(), clock_);
+        session.client = std::make_unique<LobbyClient>(session.channel, handshake.ownPlayer(), data_.string(), clock_);
         session.client->rescanRecordings();
         return session;
     }
@@ -95,10 +94,12 @@ protected:
     {
         server_->sendMessage(0, message);
         std::string error = "no error";
-        pollUntil([&] {
-            error = errorOf([&] { session.process(); });
-            return error != "no error";
-        }, 500ms);
+        pollUntil(
+            [&] {
+                error = errorOf([&] { session.process(); });
+                return error != "no error";
+            },
+            500ms);
         return error;
     }
 
@@ -209,8 +210,8 @@ TEST_F(LobbyClientTest, TwoPlayersPickSlotsAndFollowTheRunningGame)
     EXPECT_FALSE(host.client->allOthersDisconnected());
 
     server_->markGameStarted(0);
-    ASSERT_TRUE(pump({&host, &guest},
-                     [&] { return host.client->runningGameStarted() && guest.client->runningGameStarted(); }));
+    ASSERT_TRUE(
+        pump({&host, &guest}, [&] { return host.client->runningGameStarted() && guest.client->runningGameStarted(); }));
     server_->markDisconnected(0, 1);
     ASSERT_TRUE(pump({&host, &guest}, [&] { return host.client->allOthersDisconnected(); }));
     EXPECT_EQ(host.client->runningGameDisconnected(), (std::vector<bool>{false, true}));
@@ -452,21 +453,21 @@ TEST_P(LobbyClientBadMessageTest, FailsWithTheMatchingError)
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, LobbyClientBadMessageTest,
-    testing::Values(
-        BadMessage{"Empty", {}, "Invalid message from server: too small"},
-        BadMessage{"Version", {0, 0xF0, 3, 0, 0}, "Unknown message type from server: 0"},
-        BadMessage{"AuthResponse", {3, 1, 0, 0, 0, 0, 0, 0}, "Unknown message type from server: 3"},
-        BadMessage{"GuestCredentials", {19}, "Unknown message type from server: 19"},
-        BadMessage{"OutsideTheTable", {42}, "Unknown message type from server: 42"},
-        BadMessage{"HighestCode", {255}, "Unknown message type from server: 255"},
-        BadMessage{"ShortGameStart", {9, 1, 2, 3, 4, 5, 6, 7}, "Invalid game start message"},
-        BadMessage{"EmptyServerError", {15}, "Failed to parse SERVER_ERROR message"},
-        BadMessage{"HostileErrorText", WireWriter(15).u8(0).u64(~uint64_t{0}).u8('x').bytes(),
-                   "Failed to parse SERVER_ERROR message"},
-        BadMessage{"RecordingWithoutId", {18, 7}, "Failed to parse RECORDING_DATA message"},
-        BadMessage{"RecordingWithoutLength", {18, 7, 0, 1, 0, 0}, "Failed to parse RECORDING_DATA message"},
-        BadMessage{"RecordingLongerThanItsBytes", WireWriter(18).u16(7).u64(1000).raw(Bytes(999, 1)).bytes(),
-                   "Failed to parse RECORDING_DATA message"}),
+    testing::Values(BadMessage{"Empty", {}, "Invalid message from server: too small"},
+                    BadMessage{"Version", {0, 0xF0, 3, 0, 0}, "Unknown message type from server: 0"},
+                    BadMessage{"AuthResponse", {3, 1, 0, 0, 0, 0, 0, 0}, "Unknown message type from server: 3"},
+                    BadMessage{"GuestCredentials", {19}, "Unknown message type from server: 19"},
+                    BadMessage{"OutsideTheTable", {42}, "Unknown message type from server: 42"},
+                    BadMessage{"HighestCode", {255}, "Unknown message type from server: 255"},
+                    BadMessage{"ShortGameStart", {9, 1, 2, 3, 4, 5, 6, 7}, "Invalid game start message"},
+                    BadMessage{"EmptyServerError", {15}, "Failed to parse SERVER_ERROR message"},
+                    BadMessage{"HostileErrorText", WireWriter(15).u8(0).u64(~uint64_t{0}).u8('x').bytes(),
+                               "Failed to parse SERVER_ERROR message"},
+                    BadMessage{"RecordingWithoutId", {18, 7}, "Failed to parse RECORDING_DATA message"},
+                    BadMessage{"RecordingWithoutLength", {18, 7, 0, 1, 0, 0}, "Failed to parse RECORDING_DATA message"},
+                    BadMessage{"RecordingLongerThanItsBytes",
+                               WireWriter(18).u16(7).u64(1000).raw(Bytes(999, 1)).bytes(),
+                               "Failed to parse RECORDING_DATA message"}),
     [](const testing::TestParamInfo<BadMessage>& info) { return info.param.name; });
 
 TEST_F(LobbyClientTest, HostileCountsInLenientMessagesAreRefusedWithoutAllocating)
@@ -475,11 +476,10 @@ TEST_F(LobbyClientTest, HostileCountsInLenientMessagesAreRefusedWithoutAllocatin
     Session s = logIn();
     s.process();
     const LobbyState before = s.client->lobbyState();
-    deliverTogether(s, {WireWriter(4).u64(uint64_t{1} << 62).u8(1).bytes(),
-                        WireWriter(12).u32(5).u64(~uint64_t{0}).bytes(),
-                        WireWriter(13).u64(~uint64_t{0} >> 1).bytes(),
-                        lobbyWithOwnRoom(),
-                        WireWriter(10).u8(1).u16(9).u8(1).u64(uint64_t{1} << 60).u16(0).bytes()});
+    deliverTogether(s,
+                    {WireWriter(4).u64(uint64_t{1} << 62).u8(1).bytes(),
+                     WireWriter(12).u32(5).u64(~uint64_t{0}).bytes(), WireWriter(13).u64(~uint64_t{0} >> 1).bytes(),
+                     lobbyWithOwnRoom(), WireWriter(10).u8(1).u16(9).u8(1).u64(uint64_t{1} << 60).u16(0).bytes()});
     EXPECT_TRUE(s.client->records().empty());
     EXPECT_FALSE(s.client->snapshot());
     EXPECT_FALSE(s.client->lobbyState().room(0)->runningGame);
@@ -570,9 +570,9 @@ TEST_F(LobbyClientTest, ConstructionFailsWhenTheRecordingsFolderCannotBeMade)
 
 TEST_F(LobbyClientTest, RescanFindsOnlyWholeRecordingNames)
 {
-    for (const char* name : {"recording3.bin", "recording03.bin", "recording.bin", "recording4.bin.tmp",
-                             "recording99999999999.bin", "xrecording5.bin", "recording65535.bin",
-                             "recording65536.bin", "recording70000.bin"})
+    for (const char* name :
+         {"recording3.bin", "recording03.bin", "recording.bin", "recording4.bin.tmp", "recording99999999999.bin",
+          "xrecording5.bin", "recording65535.bin", "recording65536.bin", "recording70000.bin"})
         data_.write(std::string("recordings/") + name, "x");
     auto channel = std::make_shared<TCPClient>("127.0.0.1", unusedLocalPort(SOCK_STREAM));
     LobbyClient client(channel, 0, data_.string(), clock_);
@@ -677,4 +677,4 @@ TEST_F(LobbyClientTest, ALostConnectionEndsProcessingAndSending)
     EXPECT_EQ(errorOf([&] { s.client->sendKeepAliveIfIdle(); }), "Failed to send KEEP_ALIVE message");
 }
 
-} // namespace
+}  // namespace

@@ -65,6 +65,7 @@ RunningGameState sampleRunningGame()
     return game;
 }
 
+// clang-format off
 const Bytes sampleRunningGameBytes = cat({
     {0x01, 0x09, 0x00},                  // serverPortOffset present, 9
     {0x01},                              // started
@@ -226,6 +227,7 @@ std::vector<MessageCase> messageCases()
                     decodeUploadRecording, cat({{0x14}, len(1), {0x09}})),
     };
 }
+// clang-format on
 
 TEST(LobbyMessages, EveryMessageEncodesToItsLayout)
 {
@@ -261,11 +263,11 @@ TEST(LobbyMessages, EveryDecoderRefusesEveryTruncation)
 
 TEST(LobbyMessages, TypeNames)
 {
-    const char* names[] = {"VERSION",          "CONNECTION_RESPONSE", "AUTH_REQUEST",      "AUTH_RESPONSE",
-                           "LOBBY_STATE",      "MOVE_TO_GAME_ROOM",   "SET_READY_STATE",   "MOVE_TO_SLOT",
-                           "CREATE_GAME",      "GAME_START",          "RUNNING_GAME_STATE", "GAME_END",
-                           "GAME_RESULTS",     "PLAYER_NAMES",        "CHANGE_NAME",       "SERVER_ERROR",
-                           "KEEP_ALIVE",       "REQUEST_RECORDING",   "RECORDING_DATA",    "GUEST_CREDENTIALS",
+    const char* names[] = {"VERSION",         "CONNECTION_RESPONSE", "AUTH_REQUEST",       "AUTH_RESPONSE",
+                           "LOBBY_STATE",     "MOVE_TO_GAME_ROOM",   "SET_READY_STATE",    "MOVE_TO_SLOT",
+                           "CREATE_GAME",     "GAME_START",          "RUNNING_GAME_STATE", "GAME_END",
+                           "GAME_RESULTS",    "PLAYER_NAMES",        "CHANGE_NAME",        "SERVER_ERROR",
+                           "KEEP_ALIVE",      "REQUEST_RECORDING",   "RECORDING_DATA",     "GUEST_CREDENTIALS",
                            "UPLOAD_RECORDING"};
     for (int code = 0; code < 21; ++code)
         EXPECT_STREQ(messageTypeName(static_cast<uint8_t>(code)), names[code]);
@@ -414,13 +416,41 @@ TEST(LobbyFieldDecoders, HostileCountsAreRefusedBeforeAllocating)
         std::function<bool(ByteReader&)> decode;
     };
     const std::vector<Case> cases = {
-        {"lobby players", [](ByteReader& in) { LobbyState s; return readLobbyState(in, s) || !s.players.empty(); }},
-        {"game records", [](ByteReader& in) { std::vector<GameRecord> r; return readGameRecords(in, r) || !r.empty(); }},
-        {"player names", [](ByteReader& in) { std::vector<PlayerInfo> p; return decodePlayerNames(in, p) || !p.empty(); }},
-        {"u16 vector", [](ByteReader& in) { std::vector<uint16_t> v; return readU16Vector(in, v) || !v.empty(); }},
-        {"bool vector", [](ByteReader& in) { std::vector<bool> v; return readBoolVector(in, v) || !v.empty(); }},
-        {"bytes", [](ByteReader& in) { Bytes b; return readBytes(in, b) || !b.empty(); }},
-        {"string vector", [](ByteReader& in) { std::vector<std::string> v; return readStringVector(in, v) || !v.empty(); }},
+        {"lobby players",
+         [](ByteReader& in) {
+             LobbyState s;
+             return readLobbyState(in, s) || !s.players.empty();
+         }},
+        {"game records",
+         [](ByteReader& in) {
+             std::vector<GameRecord> r;
+             return readGameRecords(in, r) || !r.empty();
+         }},
+        {"player names",
+         [](ByteReader& in) {
+             std::vector<PlayerInfo> p;
+             return decodePlayerNames(in, p) || !p.empty();
+         }},
+        {"u16 vector",
+         [](ByteReader& in) {
+             std::vector<uint16_t> v;
+             return readU16Vector(in, v) || !v.empty();
+         }},
+        {"bool vector",
+         [](ByteReader& in) {
+             std::vector<bool> v;
+             return readBoolVector(in, v) || !v.empty();
+         }},
+        {"bytes",
+         [](ByteReader& in) {
+             Bytes b;
+             return readBytes(in, b) || !b.empty();
+         }},
+        {"string vector",
+         [](ByteReader& in) {
+             std::vector<std::string> v;
+             return readStringVector(in, v) || !v.empty();
+         }},
     };
     for (const Case& c : cases) {
         for (const Bytes& body : {huge, oneMore}) {
@@ -476,7 +506,8 @@ TEST(RunningGameStateDecoding, KeepsWhatWasDecodedBeforeAShortfall)
         {"offset and started only", {0x01, 0x05, 0x00, 0x01}, {uint16_t{5}, true, {}, {}}},
         {"offset runs short", {0x01, 0x05}, {std::nullopt, false, {}, {}}},
         {"participants run short", cat({{0x00, 0x01}, len(2), {0x03, 0x00}}), {std::nullopt, true, {}, {}}},
-        {"disconnected runs short", cat({{0x00, 0x00}, len(1), {0x03, 0x00}, len(2), {0x01}}),
+        {"disconnected runs short",
+         cat({{0x00, 0x00}, len(1), {0x03, 0x00}, len(2), {0x01}}),
          {std::nullopt, false, {3}, {}}},
     };
     for (const Case& c : cases) {
@@ -508,8 +539,8 @@ TEST(GameResultsDecoding, ShortRecordListKeepsDecodedRecordsAndLeavesLaterOnes)
     Bytes freshBytes = sampleRecordBytes;
     freshBytes[9] = 0x00;
     // Three records announced; the second stops at an id count the rest cannot hold.
-    const Bytes body = cat({{0x05, 0, 0, 0}, len(3), freshBytes, len(1), {0xDD}, {0x00}, len(2), len(200),
-                            Bytes(100, 0)});
+    const Bytes body =
+        cat({{0x05, 0, 0, 0}, len(3), freshBytes, len(1), {0xDD}, {0x00}, len(2), len(200), Bytes(100, 0)});
     uint32_t firstIndex = 0;
     ByteReader in(body);
     EXPECT_FALSE(decodeGameResults(in, firstIndex, records));
@@ -542,4 +573,4 @@ TEST(PlayerNamesDecoding, CountBeyondTheBodyGivesAnEmptyList)
     EXPECT_TRUE(entries.empty());
 }
 
-}
+}  // namespace

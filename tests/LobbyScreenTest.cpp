@@ -59,7 +59,8 @@ TEST_F(LobbyScreenTest, PageFollowsTheOwnRoom)
 TEST_F(LobbyScreenTest, DisconnectButton)
 {
     ui_.frame(lobby_);
-    ASSERT_TRUE(ui_.click(ImGuiTestFrame::itemId(ImGuiTestFrame::windowId("##Page"), "Disconnect from server"), lobby_));
+    ASSERT_TRUE(
+        ui_.click(ImGuiTestFrame::itemId(ImGuiTestFrame::windowId("##Page"), "Disconnect from server"), lobby_));
     ASSERT_EQ(actions_.size(), 1u);
     EXPECT_TRUE(std::holds_alternative<DisconnectAction>(actions_[0]));
 }
@@ -132,4 +133,4 @@ TEST_F(LobbyScreenTest, RequestedResultsTabComesToTheFrontOnce)
     EXPECT_THAT(lines(lobby_), Contains("No game results yet"));
 }
 
-}
+}  // namespace

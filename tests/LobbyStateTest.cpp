@@ -31,7 +31,7 @@ LobbyState lobbyWithGame()
 {
     LobbyState lobby;
     lobby.players = {PlayerRecord{{0}, -1}, PlayerRecord{{1}, 1}, PlayerRecord{{2}, 1}, PlayerRecord{{3}, 1},
-                     PlayerRecord{{4}, 1}, PlayerRecord{{5}, 0}, PlayerRecord{{6}, 7}};
+                     PlayerRecord{{4}, 1},  PlayerRecord{{5}, 0}, PlayerRecord{{6}, 7}};
     RoomRecord room;
     room.runningGame = RunningGameState{std::nullopt, true, {4, 1, 3}, {false, true, false}};
     lobby.rooms = {RoomRecord{}, room};
@@ -46,14 +46,13 @@ TEST(LobbyState, IsConnectedInGame)
         uint16_t position;
     };
     const Case cases[] = {
-        {0, false, 0},  // in no room
-        {3, true, 2},   // third participant, flag clear
-        {4, true, 0},
-        {1, false, 1},  // disconnected
-        {2, false, 0},  // in the room, not taking part
-        {5, false, 0},  // room without a running game
-        {6, false, 0},  // room index past the list
-        {9, false, 0},  // player number past the list
+        {0, false, 0},                 // in no room
+        {3, true, 2},                  // third participant, flag clear
+        {4, true, 0},  {1, false, 1},  // disconnected
+        {2, false, 0},                 // in the room, not taking part
+        {5, false, 0},                 // room without a running game
+        {6, false, 0},                 // room index past the list
+        {9, false, 0},                 // player number past the list
     };
     const LobbyState lobby = lobbyWithGame();
     for (const Case& c : cases) {
@@ -109,4 +108,4 @@ TEST(PlayerDirectory, HashFoldsEachByteInOrder)
     EXPECT_NE(hashPlayerId({1, 2}), hashPlayerId({2, 1}));
 }
 
-}
+}  // namespace

@@ -50,7 +50,8 @@ FrameOrders unpack(const PackedFrameOrders& packed, int numPlayers)
     size_t pos = 0;
     for (int p = 0; p < numPlayers; ++p) {
         size_t n = packed.at(pos);
-        frame.emplace_back(packed.begin() + static_cast<long>(pos + 1), packed.begin() + static_cast<long>(pos + 1 + n));
+        frame.emplace_back(packed.begin() + static_cast<long>(pos + 1),
+                           packed.begin() + static_cast<long>(pos + 1 + n));
         pos += 1 + n;
     }
     return frame;
@@ -291,7 +292,8 @@ Outcome runLockstep(const Scenario& s)
     std::vector<std::unique_ptr<IDatagramChannel>> serverEnds;
     for (int c = 0; c < s.players; ++c) {
         InMemoryChannelPair pair = makeInMemoryChannelPair();
-        auto clientEnd = std::make_unique<ImpairedDatagramChannel>(std::move(pair.client), s.seed * 100 + c, impairment);
+        auto clientEnd =
+            std::make_unique<ImpairedDatagramChannel>(std::move(pair.client), s.seed * 100 + c, impairment);
         serverEnds.push_back(
             std::make_unique<ImpairedDatagramChannel>(std::move(pair.server), s.seed * 100 + 50 + c, impairment));
         sources.push_back(makeNetworkOrderSource(
@@ -532,7 +534,7 @@ public:
     bool send(const uint8_t* data, size_t length) override
     {
         return sendto(fd_, data, length, 0, reinterpret_cast<const sockaddr*>(&to_), sizeof(to_)) ==
-               static_cast<ssize_t>(length);
+            static_cast<ssize_t>(length);
     }
 
     void receive(std::function<void(const uint8_t*, size_t)> onDatagram) override
@@ -583,8 +585,8 @@ TEST(FakeGameServer, PlaysLockstepOverLoopbackUdpAnsweringFromASecondSocket)
             FrameOrders frame;
             PlayerOrders echo;
             bool finished = seen[static_cast<size_t>(c)].size() >= 60;
-            if (sources[static_cast<size_t>(c)]->exchange(finished, finished ? PlayerOrders{} : PlayerOrders{uint8_t(c)},
-                                                         frame, echo) &&
+            if (sources[static_cast<size_t>(c)]->exchange(
+                    finished, finished ? PlayerOrders{} : PlayerOrders{uint8_t(c)}, frame, echo) &&
                 !finished)
                 seen[static_cast<size_t>(c)].push_back(frame);
         }
@@ -597,4 +599,4 @@ TEST(FakeGameServer, PlaysLockstepOverLoopbackUdpAnsweringFromASecondSocket)
     EXPECT_EQ(server->participantCount(), 2);
 }
 
-} // namespace
+}  // namespace

@@ -19,8 +19,8 @@ protected:
         app = makeHeadlessApp(data);
         auto ui = std::make_unique<LoggingUI>(log);
         this->ui = ui.get();
-        context = MainLoopContext::create(app, nullptr, std::move(ui), "127.0.0.1", 6567, nullptr,
-                                          data.dir().string(), "", &driver, false, clock);
+        context = MainLoopContext::create(app, nullptr, std::move(ui), "127.0.0.1", 6567, nullptr, data.dir().string(),
+                                          "", &driver, false, clock);
     }
 
     // Starts an offline run of a logging game, as a tutorial or (with a check) a replay.
@@ -80,8 +80,9 @@ TEST_F(MainLoopContextTest, OfflineRunFrameRunsStepsInOrder)
     event.type = SDL_EVENT_USER;
     SDL_PushEvent(&event);
     context->runOneFrame();
-    EXPECT_EQ(log, (CallLog{"game.handleEvent", "game.update", "ui.draw", "driver.observe", "driver.chooseActions", "game.render",
-                            "game.takeLocalOrders", "source.exchange", "game.frameAdvance"}));
+    EXPECT_EQ(log,
+              (CallLog{"game.handleEvent", "game.update", "ui.draw", "driver.observe", "driver.chooseActions",
+                       "game.render", "game.takeLocalOrders", "source.exchange", "game.frameAdvance"}));
     EXPECT_EQ(timedSections(),
               (std::vector<std::string>{"events", "rendering", "simulation", "start adjust", "ui checks"}));
     EXPECT_EQ(context->view().mode(), OfflineGame);
@@ -269,8 +270,8 @@ TEST(MainLoopContextCreate, MissingBannerIsAnErrorNamingTheFile)
     auto app = makeHeadlessApp(data);
     CallLog log;
     try {
-        MainLoopContext::create(app, nullptr, std::make_unique<LoggingUI>(log), "", 0, nullptr,
-                                data.dir().string(), "", nullptr, true);
+        MainLoopContext::create(app, nullptr, std::make_unique<LoggingUI>(log), "", 0, nullptr, data.dir().string(), "",
+                                nullptr, true);
         FAIL() << "creation must fail";
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("Failed to load image: " + data.folder() + "banner.png"),
@@ -279,4 +280,4 @@ TEST(MainLoopContextCreate, MissingBannerIsAnErrorNamingTheFile)
     }
 }
 
-}
+}  // namespace

@@ -42,7 +42,10 @@ void frames(TerrainFixture& terrain, Marchling& m, int count)
     }
 }
 
-bool solid(TerrainFixture& terrain, int x, int y) { return terrain.world().isSolid(0, x, y); }
+bool solid(TerrainFixture& terrain, int x, int y)
+{
+    return terrain.world().isSolid(0, x, y);
+}
 
 TEST(MarchlingStepTest, WalksClimbsUpToFourPixelsAndTurnsAtFive)
 {

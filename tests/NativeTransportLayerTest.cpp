@@ -109,4 +109,4 @@ TEST(NativeTransportLayer, HandshakeLimitComesFromTheTransport)
     EXPECT_THROW(transport.createDatagramChannel(lobby, 0, 0), std::runtime_error);
 }
 
-} // namespace
+}  // namespace

@@ -150,4 +150,4 @@ TEST(NetworkOrderSource, LostConnectionPassesThrough)
     }
 }
 
-} // namespace
+}  // namespace

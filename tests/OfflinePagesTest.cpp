@@ -181,8 +181,8 @@ TEST_F(OfflinePagesTest, TutorialButtonsAskForTheirOwnTutorial)
 TEST_F(OfflinePagesTest, ReplayPageWithoutRecordingsOffersNothingToReplay)
 {
     pages_.page() = RecordingReplayPage{};
-    EXPECT_THAT(frameLines(), IsSupersetOf({"Recording Replay", "No compatible recordings found",
-                                            "Select a game to show details"}));
+    EXPECT_THAT(frameLines(),
+                IsSupersetOf({"Recording Replay", "No compatible recordings found", "Select a game to show details"}));
     ASSERT_TRUE(ui_.click(listItem("Replay"), draw_));
     EXPECT_TRUE(actions_.empty());
     EXPECT_THAT(ui_.hover(listItem("Replay"), draw_), HasSubstr("Please select a game to replay"));
@@ -209,11 +209,11 @@ TEST_F(OfflinePagesTest, ReplayPageSelectsARecordingShowsItsDetailsAndReplaysIt)
 
     ASSERT_TRUE(ui_.click(tableRow(0, "Co-op"), draw_));
     std::vector<std::string> lines = ImGuiTestFrame::lines(ui_.frame(draw_));
-    EXPECT_THAT(lines, IsSupersetOf({"Co-op or single player challenge, with fixed settings",
-                                     "Challenge description: Pair on B", "Allowed player counts: 2",
-                                     "Delay frames: 15", "No teams.",
-                                     "Result and end state checksums match, across 2 reported results",
-                                     "green  (Ann): score 3", "blue  (Bo): score 1"}));
+    EXPECT_THAT(lines,
+                IsSupersetOf({"Co-op or single player challenge, with fixed settings",
+                              "Challenge description: Pair on B", "Allowed player counts: 2", "Delay frames: 15",
+                              "No teams.", "Result and end state checksums match, across 2 reported results",
+                              "green  (Ann): score 3", "blue  (Bo): score 1"}));
     EXPECT_THAT(lines, Not(Contains("Select a game to show details")));
 
     ASSERT_TRUE(ui_.click(listItem("Replay"), draw_));
@@ -245,4 +245,4 @@ TEST(BannerDrawSizeTest, FitsTheWidthAndSixtyFivePercentOfTheHeight)
     }
 }
 
-}
+}  // namespace

@@ -22,7 +22,6 @@
 #include "CredentialsFile.h"
 #include "FakeGameServer.h"
 #include "FakeLobbyServer.h"
-#include "LoopbackSocket.h"
 #include "GameConfig.h"
 #include "GameResult.h"
 #include "HighScoreStore.h"
@@ -31,6 +30,7 @@
 #include "IUI.h"
 #include "LobbyState.h"
 #include "LoginHash.h"
+#include "LoopbackSocket.h"
 #include "MainLoopContext.h"
 #include "NativeTransportLayer.h"
 #include "TempDir.h"
@@ -239,8 +239,9 @@ std::unique_ptr<FakeGameServer> startGameServer(int n)
 
 // Client k of n logs in and meets the others in one room, where it takes the slot and
 // declares itself ready; client 0 creates the room and starts the game.
-void meetInRoom(ScriptedDriver& driver, int k, int n, const GameConfig& config, int16_t slot,
-                std::function<void(IAppState&)> onEnteringRoom = [](IAppState&) {})
+void meetInRoom(
+    ScriptedDriver& driver, int k, int n, const GameConfig& config, int16_t slot,
+    std::function<void(IAppState&)> onEnteringRoom = [](IAppState&) {})
 {
     driver.then(always(), {ConnectAction{}});
     if (k == 0)
@@ -422,7 +423,8 @@ TEST_F(OnlineGameTest, PlayerLeavingBeforeTheEndReportsNoResultAndStaysUntilTheG
               });
     meetInRoom(clients[1]->driver, 1, 2, config, -1);
     clients[1]
-        ->driver.then(atGameFrame(60), {ReturnToLobbyAction{}})
+        ->driver
+        .then(atGameFrame(60), {ReturnToLobbyAction{}})
         // The game goes on until the others are done with it.
         .then(atGameFrame(100), Actions{})
         .then(inLobbyOrRoom(), Actions{});
@@ -521,7 +523,7 @@ TEST_F(OnlineGameTest, GuestCredentialsFromTheFirstLoginLogInTheNextConnect)
     };
     auto loggedInWithName = [](IAppState& a) {
         return a.isLoggedIn() && a.lobbyState().player(a.ownPlayerId()) &&
-               !a.knownPlayers().name(a.lobbyState().player(a.ownPlayerId())->id).empty();
+            !a.knownPlayers().name(a.lobbyState().player(a.ownPlayerId())->id).empty();
     };
     clients[0]
         ->driver.then(always(), {ConnectAction{}})
@@ -585,4 +587,4 @@ TEST_F(OnlineGameTest, ServerClosingDuringTheHandshakeEndsTheFrameWithALostConne
     }
 }
 
-} // namespace
+}  // namespace

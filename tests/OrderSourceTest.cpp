@@ -20,10 +20,10 @@ TEST(UnpackFrameOrders, ReadsOneEntryPerPlayerAndNeverPastTheEnd)
 {
     const UnpackCase cases[] = {
         {{2, 0xA1, 0xB2, 0}, 2, {{0xA1, 0xB2}, {}}},
-        {{1, 5, 0, 9, 9, 9}, 2, {{5}, {}}},        // bytes after the last entry are ignored
-        {{}, 2, {{}, {}}},                         // missing entries are empty
+        {{1, 5, 0, 9, 9, 9}, 2, {{5}, {}}},  // bytes after the last entry are ignored
+        {{}, 2, {{}, {}}},                   // missing entries are empty
         {{1, 5}, 3, {{5}, {}, {}}},
-        {{4, 1, 2}, 2, {{1, 2}, {}}},              // an overrunning entry keeps what is there
+        {{4, 1, 2}, 2, {{1, 2}, {}}},  // an overrunning entry keeps what is there
         {{0, 3}, 2, {{}, {}}},
         {{7}, 1, {{}}},
         {{1, 2}, 0, {}},
@@ -85,7 +85,7 @@ TEST(LocalOnlyOrderSource, RecordsOnePackedEntryPerExchange)
 TEST(LocalOnlyOrderSource, RefusesImpossibleSettings)
 {
     const std::tuple<int, int, int, bool> refused[] = {
-        {0, 0, 15, false}, {2, 2, 15, false}, {2, -1, 15, false}, {1, 0, 0, false},
+        {0, 0, 15, false}, {2, 2, 15, false},  {2, -1, 15, false}, {1, 0, 0, false},
         {1, 0, -3, false}, {1, 0, 256, false}, {2, 0, 15, true},
     };
     for (const auto& [players, local, delay, record] : refused)
@@ -121,13 +121,11 @@ TEST(ReplayOrderSource, DelaysTheChunksAndEchoesTheLocalEntryOfEachStep)
         PlayerOrders echo;
     };
     const Step steps[] = {
-        {false, {{}, {}}, {}},           // call 0: chunk 0's local entry is empty
-        {false, {{}, {}}, {20}},
-        {true, {{}, {}}, {}},            // a finished game gets no echo
-        {false, {{10}, {}}, {}},         // call 3 = delay: chunk 0
-        {false, {{}, {20}}, {}},
-        {false, {{30, 31}, {40}}, {}},
-        {false, {{}, {}}, {}},           // past the recording's end: empty, never a stall
+        {false, {{}, {}}, {}},                          // call 0: chunk 0's local entry is empty
+        {false, {{}, {}}, {20}}, {true, {{}, {}}, {}},  // a finished game gets no echo
+        {false, {{10}, {}}, {}},                        // call 3 = delay: chunk 0
+        {false, {{}, {20}}, {}}, {false, {{30, 31}, {40}}, {}},
+        {false, {{}, {}}, {}},  // past the recording's end: empty, never a stall
         {false, {{}, {}}, {}},
     };
     for (size_t call = 0; call < std::size(steps); ++call) {
@@ -156,8 +154,8 @@ TEST(ReplayOrderSource, FifteenDelayFramesBeforeChunkZero)
 TEST(ReplayOrderSource, RefusesImpossibleSettings)
 {
     Recording recording = twoPlayerRecording();
-    const std::tuple<int, int, int> refused[] = {{0, 0, 15}, {1, 0, 15}, {3, 0, 15}, {2, 2, 15}, {2, -1, 15},
-                                                 {2, 0, 0}, {2, 0, 256}};
+    const std::tuple<int, int, int> refused[] = {{0, 0, 15},  {1, 0, 15}, {3, 0, 15}, {2, 2, 15},
+                                                 {2, -1, 15}, {2, 0, 0},  {2, 0, 256}};
     for (const auto& [players, local, delay] : refused)
         EXPECT_THROW(ReplayOrderSource(&recording, local, players, delay), std::runtime_error)
             << players << " " << local << " " << delay;

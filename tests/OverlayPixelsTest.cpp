@@ -53,9 +53,9 @@ TEST(OverlayPixels, WinnerBorderTakesTheWinningTeamsColourOrGreyForATie)
         Rgb expected;
     };
     const Case cases[] = {
-        {{{1}, {4}}, {0, 128, 255}},     // blue, team 1, wins
-        {{{4}, {1}}, {0, 255, 128}},     // green, team 0, wins
-        {{{5}, {5}}, {102, 102, 102}},   // a tie: grey
+        {{{1}, {4}}, {0, 128, 255}},    // blue, team 1, wins
+        {{{4}, {1}}, {0, 255, 128}},    // green, team 0, wins
+        {{{5}, {5}}, {102, 102, 102}},  // a tie: grey
     };
     for (const Case& c : cases) {
         Rgb seen = winnerBorder(c.scores);
@@ -65,4 +65,4 @@ TEST(OverlayPixels, WinnerBorderTakesTheWinningTeamsColourOrGreyForATie)
     }
 }
 
-}
+}  // namespace

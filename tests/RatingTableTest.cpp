@@ -169,12 +169,9 @@ TEST(RatingTable, GamesWhoseListsDoNotFitChangeNothing)
         std::vector<std::vector<int64_t>> teamScores;
     };
     const std::vector<Case> cases = {
-        {"fewer slots than ids", {0}, {0, 1}, {{5}, {3}}},
-        {"more slots than ids", {0, 1, 1}, {0, 1}, {{5}, {3}}},
-        {"a slot without a team", {0, 2}, {0, 1}, {{5}, {3}}},
-        {"a team the result lacks", {0, 1}, {0, 1}, {{5}}},
-        {"a negative team", {0, 1}, {0, -1}, {{5}, {3}}},
-        {"no result", {0, 1}, {0, 1}, {}},
+        {"fewer slots than ids", {0}, {0, 1}, {{5}, {3}}},     {"more slots than ids", {0, 1, 1}, {0, 1}, {{5}, {3}}},
+        {"a slot without a team", {0, 2}, {0, 1}, {{5}, {3}}}, {"a team the result lacks", {0, 1}, {0, 1}, {{5}}},
+        {"a negative team", {0, 1}, {0, -1}, {{5}, {3}}},      {"no result", {0, 1}, {0, 1}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -220,4 +217,4 @@ TEST(RatingTable, RankingIsHighestFirstAndCut)
     EXPECT_TRUE(table.ranking(0).empty());
 }
 
-} // namespace
+}  // namespace

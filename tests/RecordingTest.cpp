@@ -23,8 +23,8 @@ protected:
     void SetUp() override
     {
         dataDirectory_ = fs::temp_directory_path() /
-                         ("brassvale-recording-" + std::to_string(getpid()) + "-" +
-                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+            ("brassvale-recording-" + std::to_string(getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dataDirectory_);
         fs::create_directories(dataDirectory_ / "recordings");
     }
@@ -86,21 +86,19 @@ std::vector<uint8_t> headerBytes(const std::string& magic = "BVRF", uint32_t ver
     out.writeSizedString(magic);
     out.writeU32(version);
     out.writeRaw(std::vector<uint8_t>{
-        0, 0, 0, 0, 0, 0, 0, 0,                                     // gameConfig
-        1,                                                          // completed
-        0, 0, 0, 0, 0, 0, 0, 0,                                     // time
-        1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,             // ids
-        1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,             // names
-        1, 0, 0, 0, 0, 0, 0, 0, 0, 0,                               // slots
-        1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,             // reportedResults
+        0, 0, 0, 0, 0, 0, 0, 0,                          // gameConfig
+        1,                                               // completed
+        0, 0, 0, 0, 0, 0, 0, 0,                          // time
+        1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // ids
+        1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // names
+        1, 0, 0, 0, 0, 0, 0, 0, 0, 0,                    // slots
+        1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // reportedResults
     });
     return out.take();
 }
 
 const std::vector<uint8_t> chunkPart = {
-    2, 0, 0, 0, 0, 0, 0, 0,
-    1, 0, 0, 0, 0, 0, 0, 0, 0,
-    3, 0, 0, 0, 0, 0, 0, 0, 2, 7, 9,
+    2, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 2, 7, 9,
 };
 
 std::vector<uint8_t> fileWith(const std::vector<uint8_t>& header, const std::vector<uint8_t>& chunks = chunkPart)
@@ -238,8 +236,9 @@ TEST_F(RecordingFilesTest, LoadsTheGoodFilesAndLogsTheDamagedOnes)
     std::vector<Recording> recordings = loadRecordings(dataDirectory_, log);
     ASSERT_EQ(recordings.size(), 1u);
     EXPECT_EQ(recordings[0].frameOrders(0), FrameOrders{{3}});
-    EXPECT_EQ(log.str(), "Failed to load recording from \"" + damaged.string() +
-                             "\", Failed to load recording, error reading header size\n");
+    EXPECT_EQ(log.str(),
+              "Failed to load recording from \"" + damaged.string() +
+                  "\", Failed to load recording, error reading header size\n");
 }
 
 TEST_F(RecordingFilesTest, WritingReplacesTheFileAndLeavesNoTemporary)

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
 #include <SDL3/SDL.h>
+#include <gtest/gtest.h>
 
 #include "AllGames.h"
 #include "AppDriver.h"
@@ -179,8 +179,7 @@ protected:
     {
         GameRecord record = recording.info();
         record.reportedResults = {std::move(blob)};
-        return Recording(std::vector<PackedFrameOrders>(recording.chunks().begin(), recording.chunks().end()),
-                         record);
+        return Recording(std::vector<PackedFrameOrders>(recording.chunks().begin(), recording.chunks().end()), record);
     }
 
     static GameToRecord digDownTutorialGame()
@@ -188,8 +187,11 @@ protected:
         GameRegistry registry = makeGameRegistry();
         // The dig-down tutorial's settings as a friendly game, with a delay other than the
         // tutorials' own: its one marchling digs through to the exit and the game ends by itself.
-        return {"dig down", gameTypeFromSettings(registry.lookup("Glintmarch")->tutorialSettings(0)), 6,
-                {{0, "784,400 dig_down"}}, std::nullopt};
+        return {"dig down",
+                gameTypeFromSettings(registry.lookup("Glintmarch")->tutorialSettings(0)),
+                6,
+                {{0, "784,400 dig_down"}},
+                std::nullopt};
     }
 
     std::shared_ptr<SDL3App> app;
@@ -202,8 +204,11 @@ TEST_F(ReplayVerificationTest, ReplayOfARecordedGameMatchesItsReportedResult)
     const GameToRecord games[] = {
         digDownTutorialGame(),
         // Ended by the player long before its time limit: the replay must end at the same frame.
-        {"astral steps ended early", GameType(std::in_place_index<coopChallengeType>, 0), 15,
-         {{0, "70,188 dig_down"}, {200, "100,188 bridge"}}, 700},
+        {"astral steps ended early",
+         GameType(std::in_place_index<coopChallengeType>, 0),
+         15,
+         {{0, "70,188 dig_down"}, {200, "100,188 bridge"}},
+         700},
     };
     for (const GameToRecord& game : games) {
         SCOPED_TRACE(game.name);

@@ -83,7 +83,8 @@ protected:
     LobbyViewState view_;
     std::vector<UIAction> actions_;
     ImGuiTestFrame::Draw overview_ = inTestWindow([this] { drawRoomsAndPlayers(view_, app_, actions_); });
-    ImGuiTestFrame::Draw details_ = inTestWindow([this] { drawRoomDetails(view_, app_, view_.selectedRoom, actions_); });
+    ImGuiTestFrame::Draw details_ =
+        inTestWindow([this] { drawRoomDetails(view_, app_, view_.selectedRoom, actions_); });
     ImGuiTestFrame::Draw roomView_ = inTestWindow([this] { drawRoomView(app_, view_, actions_); });
 };
 
@@ -99,10 +100,11 @@ TEST_F(RoomViewTest, RoomCardShowsTheRoomAndItsMembers)
 {
     app_.ownPlayer = 2;
     std::vector<std::string> text = lines(overview_);
-    EXPECT_THAT(text, IsSupersetOf({"Game Room 1", "Description: fun %s", "Co-op challenge", "Map: B",
-                                    "Allowed player counts: 2", "| Me | In lobby |", "| Bo | Ready |", "Slots available: 2",
-                                    "[ Join this room ]", "Players not in a game", "| Idle (you) |",
-                                    "[ Create a game room ]"}));
+    EXPECT_THAT(
+        text,
+        IsSupersetOf({"Game Room 1", "Description: fun %s", "Co-op challenge", "Map: B", "Allowed player counts: 2",
+                      "| Me | In lobby |", "| Bo | Ready |", "Slots available: 2", "[ Join this room ]",
+                      "Players not in a game", "| Idle (you) |", "[ Create a game room ]"}));
     EXPECT_THAT(ui_.hover(cardItem(0, "Players"), overview_), Not(HasSubstr("0AFF01")));
 }
 
@@ -121,7 +123,10 @@ TEST_F(RoomViewTest, JoinButtonFollowsRoomState)
         {"running", [](RoomRecord& r) { r.runningGame = RunningGameState{}; }, {"Game running"}, false},
         {"guests barred", [](RoomRecord& r) { r.gameConfig = coopConfig(false); }, {"Slots available: 2"}, false},
         {"full", [](RoomRecord& r) { r.maxPlayers = 2; }, {"Slots available: 0"}, false},
-        {"counts", [](RoomRecord& r) { r.gameConfig = coopConfig(true, 2, 4); }, {"Allowed player counts: 2 3 4"}, true},
+        {"counts",
+         [](RoomRecord& r) { r.gameConfig = coopConfig(true, 2, 4); },
+         {"Allowed player counts: 2 3 4"},
+         true},
         {"no counts", [](RoomRecord& r) { r.gameConfig = coopConfig(true, 3, 2); }, {"Allowed player counts:"}, true},
     };
     for (const Case& c : cases) {
@@ -155,8 +160,9 @@ TEST_F(RoomViewTest, DetailsOfAnotherRoomOfferAMove)
     view_.selectedRoom = 0;
     room().allowRepeatedPlayerIds = true;
     room().gameConfig = coopConfig(false);
-    EXPECT_THAT(lines(details_), IsSupersetOf({"Room description: fun %s", "Repeated player ids are allowed.",
-                                              "Challenge description: Pair on B", "Private game (guests not allowed)"}));
+    EXPECT_THAT(lines(details_),
+                IsSupersetOf({"Room description: fun %s", "Repeated player ids are allowed.",
+                              "Challenge description: Pair on B", "Private game (guests not allowed)"}));
     ASSERT_TRUE(ui_.click(viewItem("Move here"), details_));
     ASSERT_EQ(actions_.size(), 1u);
     EXPECT_EQ(std::get<JoinRoomAction>(actions_[0]).roomIndex, 0);
@@ -168,7 +174,9 @@ TEST_F(RoomViewTest, DetailsOfAnotherRoomOfferAMove)
 TEST_F(RoomViewTest, RoomViewSlotReadyLeaveAndStart)
 {
     std::vector<std::string> text = lines(roomView_);
-    EXPECT_THAT(text, IsSupersetOf({"Me  [HOST]", "Bo", "[ ] Ready", "[x] Ready", "Slot:  [ Auto ]", "Please click in, when ready."}));
+    EXPECT_THAT(text,
+                IsSupersetOf(
+                    {"Me  [HOST]", "Bo", "[ ] Ready", "[x] Ready", "Slot:  [ Auto ]", "Please click in, when ready."}));
 
     // Own request is automatic: "Auto" appends nothing, a colour moves there.
     ASSERT_TRUE(ui_.click(viewItem("Auto"), roomView_));
@@ -211,4 +219,4 @@ TEST_F(RoomViewTest, ShortMemberListsFromTheServerReadAsNotReady)
     EXPECT_TRUE(actions_.empty());
 }
 
-}
+}  // namespace

@@ -79,9 +79,12 @@ public:
         const struct {
             const char* file;
             int width, height;
-        } images[] = {{"world.png", 1024, 1024},          {"world2.png", 512, 768},
-                      {"coop.png", 768, 768},             {"tutorial_dig_down.png", 1024, 768},
-                      {"tutorial_dig_sideways.png", 1024, 1024}, {"tutorial_bridge.png", 1280, 768},
+        } images[] = {{"world.png", 1024, 1024},
+                      {"world2.png", 512, 768},
+                      {"coop.png", 768, 768},
+                      {"tutorial_dig_down.png", 1024, 768},
+                      {"tutorial_dig_sideways.png", 1024, 1024},
+                      {"tutorial_bridge.png", 1280, 768},
                       {"tutorial_pit.png", 1024, 768}};
         for (const auto& image : images)
             ledgeTerrain(image.width, image.height).save(dir_.folder() + image.file);
@@ -101,8 +104,8 @@ inline GameStartInfo makeStart(const GameSettings& settings, int localPlayer, st
     std::vector<std::string> names;
     for (size_t i = 0; i < slots.size(); ++i)
         names.push_back("player" + std::to_string(i));
-    return GameStartInfo(std::move(app), std::move(fonts), localPlayer, 16666, delayFrames, settings,
-                         std::move(slots), std::move(names), false);
+    return GameStartInfo(std::move(app), std::move(fonts), localPlayer, 16666, delayFrames, settings, std::move(slots),
+                         std::move(names), false);
 }
 
 // A running game on the test images: the map's shipped digest does not apply to them.
@@ -114,4 +117,4 @@ inline std::unique_ptr<RunningGlintmarch> makeRunning(const std::shared_ptr<Glin
     return std::make_unique<RunningGlintmarch>(game, start, map, images.folder());
 }
 
-} // namespace glintmarch_test
+}  // namespace glintmarch_test

@@ -268,7 +268,8 @@ TEST_F(RunningGlintmarchTest, ParsesOrderTexts)
         {"120,340 dig_down", true, {120, 340, activityDigDown, triggerImmediate, 0}},
         {"  -5 , 7 dig_sideways", true, {-5, 7, activityDigSideways, triggerBlocked, 0}},
         {"1,2 bridge falling left", true, {1, 2, activityBridge, triggerFalling, 1}},
-        {"1,2 horizontal_bridge turned immediate right left please", true,
+        {"1,2 horizontal_bridge turned immediate right left please",
+         true,
          {1, 2, activityHorizontalBridge, triggerImmediate, 1}},
         {"1,2 block right", true, {1, 2, activityBlock, triggerImmediate, 2}},
         {"1;2 block", false, {}},
@@ -323,7 +324,7 @@ TEST_F(RunningGlintmarchTest, MalformedTextsAreInternalErrors)
     EXPECT_DEATH(game->evaluateCondition("order_fails 1,2 block"), "");
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -432,8 +433,8 @@ TEST_F(GlintmarchDisplayTest, CameraKeepsPartOfAnUnwrappedWorldInView)
 
 TEST_F(GlintmarchDisplayTest, ActivitySelectorDisappearsOnceTheGameIsOver)
 {
-    for (const char* sprite : {"entry.png", "exit.png", "marchling.png", "selection_brackets.png",
-                               "immediate_icon.png", "normal_speed.png", "double_speed.png", "triple_speed.png"})
+    for (const char* sprite : {"entry.png", "exit.png", "marchling.png", "selection_brackets.png", "immediate_icon.png",
+                               "normal_speed.png", "double_speed.png", "triple_speed.png"})
         writeTestImage(appData_.dir().path() / sprite, 16, 16);
     auto selectorShown = [&] {
         app_->beginFrame({0.0f, 0.0f, 0.0f});
@@ -450,4 +451,4 @@ TEST_F(GlintmarchDisplayTest, ActivitySelectorDisappearsOnceTheGameIsOver)
     EXPECT_FALSE(selectorShown());
 }
 
-} // namespace
+}  // namespace

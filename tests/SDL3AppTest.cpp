@@ -116,4 +116,4 @@ TEST_F(SDL3AppEvents, MousePositionCountsUpwardFromTheBottomRow)
     EXPECT_TRUE(inside);
 }
 
-}
+}  // namespace

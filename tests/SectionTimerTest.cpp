@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "SectionTimer.h"
 #include "FakeClock.h"
+#include "SectionTimer.h"
 
 namespace {
 
@@ -34,4 +34,4 @@ TEST(SectionTimer, NewSectionStartsWithFiftyZerosAndRollsEveryPeriod)
     EXPECT_EQ(timer.sections().at("events").back(), 0.0);
 }
 
-}
+}  // namespace

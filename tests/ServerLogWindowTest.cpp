@@ -178,4 +178,4 @@ TEST_F(ServerLogWindowTest, ContentHangsRightAlignedUnderTheHeaderAndWrapsLongTe
     EXPECT_GT(content->Size.x, 0.3f * 1280.0f - 40.0f);
 }
 
-}
+}  // namespace

@@ -79,7 +79,11 @@ TEST(StallWatchdogTest, NoCallbackAfterRunReturns)
 {
     StallWatchdog watchdog(10);
     std::atomic<int> calls{0};
-    watchdog.run([] { sleepMs(100); }, [&] { ++calls; sleepMs(1); });
+    watchdog.run([] { sleepMs(100); },
+                 [&] {
+                     ++calls;
+                     sleepMs(1);
+                 });
     const int callsAtReturn = calls;
     sleepMs(40);
     EXPECT_GT(callsAtReturn, 0);
@@ -105,7 +109,11 @@ TEST(StallWatchdogTest, CallbackErrorIsRaisedOnceByRun)
     EXPECT_NO_THROW(watchdog.run([] {}, [] {}));
     // The watchdog still stalls normally afterwards.
     std::atomic<int> laterCalls{0};
-    EXPECT_NO_THROW(watchdog.run([] { sleepMs(100); }, [&] { ++laterCalls; sleepMs(1); }));
+    EXPECT_NO_THROW(watchdog.run([] { sleepMs(100); },
+                                 [&] {
+                                     ++laterCalls;
+                                     sleepMs(1);
+                                 }));
     EXPECT_GT(laterCalls.load(), 0);
 }
 
@@ -118,7 +126,10 @@ TEST(StallWatchdogTest, TaskErrorPropagatesAndStopsTheStall)
                          sleepMs(100);
                          throw std::logic_error("task failed");
                      },
-                     [&] { ++calls; sleepMs(1); }),
+                     [&] {
+                         ++calls;
+                         sleepMs(1);
+                     }),
                  std::logic_error);
     const int callsAtReturn = calls;
     sleepMs(40);

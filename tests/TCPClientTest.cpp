@@ -173,8 +173,13 @@ TEST_F(TCPClientTest, AnnouncedLengthBeyondTheLimitDropsTheConnection)
         connect();
         // A complete message first: it is delivered before the bad length is reached.
         Bytes stream = framed({7});
-        const Bytes prefix{static_cast<uint8_t>(c.length >> 24), static_cast<uint8_t>(c.length >> 16),
-                           static_cast<uint8_t>(c.length >> 8), static_cast<uint8_t>(c.length), 1, 2, 3};
+        const Bytes prefix{static_cast<uint8_t>(c.length >> 24),
+                           static_cast<uint8_t>(c.length >> 16),
+                           static_cast<uint8_t>(c.length >> 8),
+                           static_cast<uint8_t>(c.length),
+                           1,
+                           2,
+                           3};
         stream.insert(stream.end(), prefix.begin(), prefix.end());
         ASSERT_TRUE(server_.send(stream));
         std::this_thread::sleep_for(20ms);
@@ -185,9 +190,10 @@ TEST_F(TCPClientTest, AnnouncedLengthBeyondTheLimitDropsTheConnection)
 
         EXPECT_EQ(got, std::vector<Bytes>{Bytes{7}});
         EXPECT_EQ(client_->isConnected(), c.staysConnected);
-        EXPECT_EQ(log, c.staysConnected ? ""
-                                        : "Error receiving data: message length " + std::to_string(c.length) +
-                                              " exceeds " + std::to_string(limit) + "\n");
+        EXPECT_EQ(log,
+                  c.staysConnected ? ""
+                                   : "Error receiving data: message length " + std::to_string(c.length) + " exceeds " +
+                          std::to_string(limit) + "\n");
     }
 }
 
@@ -272,4 +278,4 @@ TEST(TCPClientConnect, UnresolvableHostIsAnError)
     }
 }
 
-} // namespace
+}  // namespace

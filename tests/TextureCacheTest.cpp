@@ -271,7 +271,7 @@ TEST_F(TextureCacheTest, LevelForScalePicksLevelOfAboutTheSize)
         float residual;
     };
     const std::vector<Case> cases = {
-        {1.5f, 0, 1.5f}, {1.0f, 0, 1.0f},   {0.5f, 1, 1.0f}, {0.3f, 1, 0.6f},   {0.25f, 2, 1.0f},
+        {1.5f, 0, 1.5f},   {1.0f, 0, 1.0f},      {0.5f, 1, 1.0f}, {0.3f, 1, 0.6f},   {0.25f, 2, 1.0f},
         {0.01f, 4, 0.16f}, {1e-30f, 4, 16e-30f}, {0.0f, 0, 0.0f}, {-1.0f, 0, -1.0f},
     };
     for (const Case& c : cases) {

@@ -97,4 +97,4 @@ TEST_F(TimingsWindowTest, HeaderSitsTopLeftWithItsContentBelow)
     EXPECT_GT(header->Size.y, 0.0f);
 }
 
-}
+}  // namespace

@@ -63,4 +63,4 @@ TEST(TutorialProgress, FolderThatCannotBeCreatedIsAnError)
     EXPECT_THROW(saveTutorialProgress(dir.string(), TutorialProgress{}), std::filesystem::filesystem_error);
 }
 
-}
+}  // namespace

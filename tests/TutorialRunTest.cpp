@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
 #include <SDL3/SDL.h>
+#include <gtest/gtest.h>
 
 #include "AppDriver.h"
 #include "Fonts.h"
@@ -105,9 +105,8 @@ TEST_P(TutorialRunTest, ScriptedPlayEndsTheRunAndRecordsTheOutcome)
     auto fonts = std::make_shared<Fonts>(false, 1.0f, BRASSVALE_SOURCE_DIR "/data/");
     TempDir dataDirectory;
     TutorialDriver driver(c.index, c.script);
-    std::unique_ptr<MainLoopContext> context =
-        MainLoopContext::create(app, fonts, std::make_unique<UI>(fonts), "127.0.0.1", 6567, nullptr,
-                                dataDirectory.string(), "", &driver, true);
+    std::unique_ptr<MainLoopContext> context = MainLoopContext::create(
+        app, fonts, std::make_unique<UI>(fonts), "127.0.0.1", 6567, nullptr, dataDirectory.string(), "", &driver, true);
 
     int frames = 0;
     while (frames < frameLimit && !(driver.left() && context->view().mode() == Offline)) {
@@ -121,7 +120,8 @@ TEST_P(TutorialRunTest, ScriptedPlayEndsTheRunAndRecordsTheOutcome)
     EXPECT_EQ(driver.leftWithScore(), c.completes) << "left at frame " << driver.leftAtFrame();
     TutorialProgress progress = loadTutorialProgress(dataDirectory.string());
     EXPECT_EQ(progress.attempts[c.index], 1);
-    EXPECT_EQ(progress.states.count(c.index) ? progress.states.at(c.index) : NotDone, c.completes ? Completed : NotDone);
+    EXPECT_EQ(progress.states.count(c.index) ? progress.states.at(c.index) : NotDone,
+              c.completes ? Completed : NotDone);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -134,11 +134,13 @@ INSTANTIATE_TEST_SUITE_P(
         // The first marchling, still falling, digs through the soil plug once it walks into it.
         TutorialCase{"DigSidewaysSolved", 1, {{0, "850,700 dig_sideways blocked right"}}, true},
         // Cliff edge into thicket A, A's edge into thicket B, B's edge out over the island.
-        TutorialCase{"BridgesSolved", 2,
+        TutorialCase{"BridgesSolved",
+                     2,
                      {{0, "560,600 bridge falling"}, {520, "750,665 bridge falling"}, {800, "870,710 bridge falling"}},
                      true},
         // A ramp from each pit wall in turn, the last one up onto the plateau.
-        TutorialCase{"PitSolved", 3,
+        TutorialCase{"PitSolved",
+                     3,
                      {{290, "720,288 bridge turned right"},
                       {680, "740,295 bridge turned left"},
                       {1000, "746,337 bridge turned right"}},

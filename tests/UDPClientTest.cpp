@@ -204,8 +204,8 @@ TEST(ConfirmHandshake, OnlyADatagramStartingWithTwoConfirms)
         Bytes datagram;
         bool confirms;
     };
-    const std::vector<Case> cases{
-        {{2}, true}, {{2, 0xFF, 0xFF}, true}, {{}, false}, {{3, 2}, false}, {{1}, false}, {{0}, false}};
+    const std::vector<Case> cases{{{2}, true}, {{2, 0xFF, 0xFF}, true}, {{}, false}, {{3, 2}, false}, {{1}, false},
+                                  {{0}, false}};
     for (const Case& c : cases) {
         ScriptedChannel channel;
         channel.arrivals_ = {{0ms, c.datagram}};
@@ -230,7 +230,7 @@ TEST(ConfirmHandshake, GivesUpAfterTheLimitOrWhenTheChannelCloses)
         EXPECT_EQ(e.what(), handshakeFailure);
     }
     EXPECT_EQ(silent.elapsed_, 10000ms);
-    EXPECT_EQ(silent.sent_.size(), 51u); // at 0, 200, ..., 10000
+    EXPECT_EQ(silent.sent_.size(), 51u);  // at 0, 200, ..., 10000
 
     ScriptedChannel closing;
     closing.closeAt_ = 30ms;
@@ -243,4 +243,4 @@ TEST(ConfirmHandshake, GivesUpAfterTheLimitOrWhenTheChannelCloses)
     EXPECT_EQ(closing.elapsed_, 30ms);
 }
 
-} // namespace
+}  // namespace

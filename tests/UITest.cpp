@@ -52,8 +52,8 @@ TEST(VersionStringTest, ReadsThreeNumbersAndStaysTheSame)
 
 TEST_F(UITest, OfflinePageStaysSelectedUntilALoggedInFrame)
 {
-    ASSERT_TRUE(frames_.click(ImGuiTestFrame::itemId(ImGuiTestFrame::windowId("MainMenu"), "Glintmarch tutorial"),
-                              draw_));
+    ASSERT_TRUE(
+        frames_.click(ImGuiTestFrame::itemId(ImGuiTestFrame::windowId("MainMenu"), "Glintmarch tutorial"), draw_));
     EXPECT_THAT(frames_.frame(draw_), HasSubstr("Glintmarch Tutorial"));
     EXPECT_THAT(frames_.frame(draw_), HasSubstr("Glintmarch Tutorial"));
 
@@ -98,8 +98,8 @@ TEST_F(UITest, ServerGameDrawsTheServersDisconnectionsAndStalls)
     EXPECT_THAT(text, HasSubstr("Waiting for players"));
     EXPECT_THAT(text, HasSubstr("Timings"));
     EXPECT_THAT(text, HasSubstr("Server log"));
-    ASSERT_TRUE(frames_.click(ImGuiTestFrame::itemId(ImGuiTestFrame::windowId("##ConnectionStatus"), "End game now"),
-                              draw_));
+    ASSERT_TRUE(
+        frames_.click(ImGuiTestFrame::itemId(ImGuiTestFrame::windowId("##ConnectionStatus"), "End game now"), draw_));
     ASSERT_EQ(actions_.size(), 1u);
     EXPECT_TRUE(std::holds_alternative<EndGameNowAction>(actions_[0]));
 }
@@ -166,4 +166,4 @@ TEST_F(UITest, ExpandedServerLogIsAcknowledgedInEveryLoggedInFrame)
     EXPECT_EQ(acknowledgements(), 0u);
 }
 
-}
+}  // namespace

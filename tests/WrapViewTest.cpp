@@ -11,7 +11,8 @@ namespace {
 
 constexpr float pi = std::numbers::pi_v<float>;
 
-TEST(WrapViewTest, CopyRangesCoverTheViewWithMargin) {
+TEST(WrapViewTest, CopyRangesCoverTheViewWithMargin)
+{
     const WrapView plain(nullptr, nullptr, 1280, 720, 1024, 1024, false, false, Camera{1000.0f, 5000.0f, 1.0f});
     EXPECT_EQ(plain.firstCopyX(), 0);
     EXPECT_EQ(plain.lastCopyX(), 0);
@@ -30,7 +31,8 @@ TEST(WrapViewTest, CopyRangesCoverTheViewWithMargin) {
     EXPECT_EQ(zoom1.lastCopyX(), 3);
 }
 
-TEST(WrapViewTest, WindowRectanglesFlipYAndShiftByWorldCopies) {
+TEST(WrapViewTest, WindowRectanglesFlipYAndShiftByWorldCopies)
+{
     struct Case {
         const char* name;
         Camera camera;
@@ -61,7 +63,8 @@ TEST(WrapViewTest, WindowRectanglesFlipYAndShiftByWorldCopies) {
 // renderer and reads the window back.
 class WrapViewDrawTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         target_ = SDL_CreateSurface(64, 64, SDL_PIXELFORMAT_ARGB8888);
         renderer_ = SDL_CreateSoftwareRenderer(target_);
         ASSERT_NE(renderer_, nullptr) << SDL_GetError();
@@ -76,22 +79,24 @@ protected:
         SDL_DestroySurface(image);
         SDL_SetTextureScaleMode(texture_, SDL_SCALEMODE_NEAREST);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         SDL_DestroyTexture(texture_);
         SDL_DestroyRenderer(renderer_);
         SDL_DestroySurface(target_);
     }
-    void draw(float angle, bool flip, bool wrapX = false) {
+    void draw(float angle, bool flip, bool wrapX = false)
+    {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         WrapView view(renderer_, nullptr, 64, 64, 40, 40, wrapX, false, Camera{0.0f, 0.0f, 1.0f});
         view.drawTexture(texture_, 20.0f, 20.0f, 1.0f, angle, flip);
         SDL_FlushRenderer(renderer_);
     }
-    uint32_t at(int x, int y) const {
-        return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(target_->pixels) +
-                                                 y * target_->pitch)[x] |
-               0xFF000000u;
+    uint32_t at(int x, int y) const
+    {
+        return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(target_->pixels) + y * target_->pitch)[x] |
+            0xFF000000u;
     }
 
     SDL_Surface* target_ = nullptr;
@@ -101,7 +106,8 @@ protected:
 
 constexpr uint32_t red = 0xFFFF0000u, blue = 0xFF0000FFu, black = 0xFF000000u;
 
-TEST_F(WrapViewDrawTest, TextureIsCentredTurnedCounterClockwiseAndFlipped) {
+TEST_F(WrapViewDrawTest, TextureIsCentredTurnedCounterClockwiseAndFlipped)
+{
     // Centred on world (20, 20): window x 16..23, rows 63 - 22 .. 63 - 19.
     draw(0.0f, false);
     EXPECT_EQ(at(17, 42), red);
@@ -117,7 +123,8 @@ TEST_F(WrapViewDrawTest, TextureIsCentredTurnedCounterClockwiseAndFlipped) {
     EXPECT_EQ(at(20, 39), blue);
 }
 
-TEST_F(WrapViewDrawTest, WrappingDrawsEveryCopyInView) {
+TEST_F(WrapViewDrawTest, WrappingDrawsEveryCopyInView)
+{
     // A 40-wide world seen through a 64-wide window: the copy one world to the right too.
     draw(0.0f, false, true);
     EXPECT_EQ(at(17, 42), red);

@@ -51,12 +51,10 @@ constexpr uint64_t pitDigest = 0x564313b87435a788;
 // -441), so that they land on the mirrored pixel; the pit's partners are plain negations.
 MapInfo ledges(const std::string& name)
 {
-    MapInfo map = makeMap(name, "world.png", worldDigest, 4,
-                          {{{440, 991}, facingLeft},
-                           {{~440, 991}, facingRight},
-                           {{817, 991}, facingRight},
-                           {{~817, 991}, facingLeft}},
-                          {{~400, 159}, {400, 159}}, {0, 1, 0, 1});
+    MapInfo map = makeMap(
+        name, "world.png", worldDigest, 4,
+        {{{440, 991}, facingLeft}, {{~440, 991}, facingRight}, {{817, 991}, facingRight}, {{~817, 991}, facingLeft}},
+        {{~400, 159}, {400, 159}}, {0, 1, 0, 1});
     map.mirrorX = true;
     map.listedGlintmarch = true;
     return map;
@@ -68,8 +66,8 @@ void addMap(std::unordered_map<std::string, MapInfo>& maps, MapInfo map)
     maps.emplace(std::move(name), std::move(map));
 }
 
-const char* const activitySettings[] = {"Bridge orders",   "Horizontal bridge orders", "Raise ground orders",
-                                        "Block orders",    "Dig down orders",          "Dig sideways orders",
+const char* const activitySettings[] = {"Bridge orders",     "Horizontal bridge orders", "Raise ground orders",
+                                        "Block orders",      "Dig down orders",          "Dig sideways orders",
                                         "Dig upwards orders"};
 
 SettingDescriptor number(const char* name, int minValue, int maxValue, int defaultValue, const char* description)
@@ -90,26 +88,23 @@ const IGame::TutorialInfo tutorials[] = {
      "Drag with middle mouse or use the WASD keys to move the view and see the exit. You'll need to select the dig "
      "down activity, move the mouse cursor near the marchling so that target brackets appear, and then left click "
      "to give the order."},
-    {"Tutorial level 2 (Dig sideways)",
-     "The exit is below you, once again. Dig sideways through a wall to reach it.",
+    {"Tutorial level 2 (Dig sideways)", "The exit is below you, once again. Dig sideways through a wall to reach it.",
      "This time you need to select the dig sideways activity. By default, the marchling will wait until blocked "
      "before starting to dig (which is what you want in this case), but this can be changed with the icons under "
      "the activity selector."},
-    {"Tutorial level 3 (Bridges)",
-     "Build bridges across the gap to reach the exit. Watch out for foliage!",
+    {"Tutorial level 3 (Bridges)", "Build bridges across the gap to reach the exit. Watch out for foliage!",
      "Select the bridge activity and click when you want to start building. It gets trickier in this one as you'll "
      "need to give additional orders and extend a bridge several times to reach the other side, but you have a lot "
      "of bridge orders available. Note that marchlings falling through the bottom of this map come back in at the "
      "top (so it can be ok if they fall). Try setting the order trigger (using the 'before falling' icon under the "
      "bridge activity selector) so that bridges start automatically when marchlings are about to fall!"},
-    {"Tutorial level 4 (The Pit)",
-     "Build bridges to enable your marchlings to escape up out of the pit.",
+    {"Tutorial level 4 (The Pit)", "Build bridges to enable your marchlings to escape up out of the pit.",
      "Bridges need to start close to the walls, which is difficult to achieve by clicking immediate bridge orders, "
      "but you can use the 'after turning around' trigger setting for this. The left and right arrow keys can also "
      "be used to only apply orders to marchlings moving in a desired direction (left or right)."},
 };
 
-} // namespace
+}  // namespace
 
 GlintmarchGame::GlintmarchGame(std::string dataFolder) : dataFolder_(std::move(dataFolder))
 {
@@ -126,26 +121,26 @@ GlintmarchGame::GlintmarchGame(std::string dataFolder) : dataFolder_(std::move(d
     cauldrons.listedGlintmarch = true;
     addMap(maps_, std::move(cauldrons));
 
-    addMap(maps_, makeMap("Astral Steps", "coop.png", coopDigest, 4,
-                          {{{70, 188}, facingRight},
-                           {{130, 188}, facingRight},
-                           {{100, 208}, facingRight},
-                           {{160, 208}, facingLeft}},
-                          {{200, 638}}, {0, 0, 0, 0}));
-    addMap(maps_, makeMap("Tutorial 1: dig down", "tutorial_dig_down.png", digDownDigest, 1,
-                          {{{784, -321}, facingRight}}, {{700, 275}}, {0}));
-    addMap(maps_, makeMap("Tutorial 2: dig sideways", "tutorial_dig_sideways.png", digSidewaysDigest, 1,
-                          {{{780, 800}, facingRight}}, {{780, 400}}, {0}));
-    MapInfo bridge = makeMap("Tutorial 3: bridge", "tutorial_bridge.png", bridgeDigest, 1,
-                             {{{500, 650}, facingRight}}, {{1090, 500}}, {0});
+    addMap(
+        maps_,
+        makeMap(
+            "Astral Steps", "coop.png", coopDigest, 4,
+            {{{70, 188}, facingRight}, {{130, 188}, facingRight}, {{100, 208}, facingRight}, {{160, 208}, facingLeft}},
+            {{200, 638}}, {0, 0, 0, 0}));
+    addMap(maps_,
+           makeMap("Tutorial 1: dig down", "tutorial_dig_down.png", digDownDigest, 1, {{{784, -321}, facingRight}},
+                   {{700, 275}}, {0}));
+    addMap(maps_,
+           makeMap("Tutorial 2: dig sideways", "tutorial_dig_sideways.png", digSidewaysDigest, 1,
+                   {{{780, 800}, facingRight}}, {{780, 400}}, {0}));
+    MapInfo bridge = makeMap("Tutorial 3: bridge", "tutorial_bridge.png", bridgeDigest, 1, {{{500, 650}, facingRight}},
+                             {{1090, 500}}, {0});
     bridge.wrapY = true;
     addMap(maps_, std::move(bridge));
-    MapInfo pit = makeMap("Mosh pit", "tutorial_pit.png", pitDigest, 4,
-                          {{{728, 400}, facingLeft},
-                           {{-728, 400}, facingRight},
-                           {{698, 450}, facingLeft},
-                           {{-698, 450}, facingRight}},
-                          {{-350, 380}, {350, 380}}, {0, 1, 0, 1});
+    MapInfo pit = makeMap(
+        "Mosh pit", "tutorial_pit.png", pitDigest, 4,
+        {{{728, 400}, facingLeft}, {{-728, 400}, facingRight}, {{698, 450}, facingLeft}, {{-698, 450}, facingRight}},
+        {{-350, 380}, {350, 380}}, {0, 1, 0, 1});
     pit.listedGlintmarch = true;
     addMap(maps_, std::move(pit));
 
@@ -215,8 +210,7 @@ std::string GlintmarchGame::scoreText(const std::vector<int64_t>& teamScore, boo
     const double totalMillis = teamScore.size() > 1 ? -static_cast<double>(teamScore[1]) : 0.0;
     const double average = totalMillis / 1000.0 / static_cast<double>(exited);
     char text[96];
-    std::snprintf(text, sizeof(text), "%lld exited in average %.1f seconds", static_cast<long long>(exited),
-                  average);
+    std::snprintf(text, sizeof(text), "%lld exited in average %.1f seconds", static_cast<long long>(exited), average);
     return text;
 }
 

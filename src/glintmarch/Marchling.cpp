@@ -39,7 +39,10 @@ private:
     IMarchlingWorld* world_;
 };
 
-void endActivity(Marchling& m) { m.hasActivity = false; }
+void endActivity(Marchling& m)
+{
+    m.hasActivity = false;
+}
 
 void fireTrigger(Marchling& m)
 {

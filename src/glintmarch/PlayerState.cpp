@@ -83,11 +83,17 @@ void feed(IHasher& hasher, T value)
     hasher.update(bytes, sizeof(T));
 }
 
-void feed(IHasher& hasher, bool value) { feed<uint8_t>(hasher, value ? 1 : 0); }
+void feed(IHasher& hasher, bool value)
+{
+    feed<uint8_t>(hasher, value ? 1 : 0);
+}
 
 // Marchlings that are busy or falling step first; the rest by facing, position and id,
 // a total order, so the result does not depend on the sort algorithm.
-bool isSpecial(const Marchling& m) { return (m.hasActivity && m.trigger == triggerImmediate) || m.falling; }
+bool isSpecial(const Marchling& m)
+{
+    return (m.hasActivity && m.trigger == triggerImmediate) || m.falling;
+}
 
 bool stepsBefore(const Marchling& a, const Marchling& b)
 {
@@ -135,19 +141,10 @@ int64_t axisDistance(int32_t from, int32_t to, bool wrap, int32_t size)
 }  // namespace
 
 PlayerState::PlayerState(const Setup& setup)
-    : player_(setup.player),
-      spawnX_(setup.spawnX),
-      spawnY_(setup.spawnY),
-      remainingToSpawn_(setup.remainingToSpawn),
-      spawnInterval_(setup.spawnIntervalMicros),
-      framePeriod_(setup.framePeriodMicros),
-      nextFacing_(setup.nextFacing != 0 ? 1 : 0),
-      colour_(setup.colour),
-      orderCounts_(setup.orderCounts),
-      worldWidth_(setup.worldWidth),
-      worldHeight_(setup.worldHeight),
-      wrapX_(setup.wrapX),
-      wrapY_(setup.wrapY)
+    : player_(setup.player), spawnX_(setup.spawnX), spawnY_(setup.spawnY), remainingToSpawn_(setup.remainingToSpawn),
+      spawnInterval_(setup.spawnIntervalMicros), framePeriod_(setup.framePeriodMicros),
+      nextFacing_(setup.nextFacing != 0 ? 1 : 0), colour_(setup.colour), orderCounts_(setup.orderCounts),
+      worldWidth_(setup.worldWidth), worldHeight_(setup.worldHeight), wrapX_(setup.wrapX), wrapY_(setup.wrapY)
 {
     marchlings_.reserve(static_cast<size_t>(std::clamp(remainingToSpawn_, 0, typicalCrowd)));
 }
@@ -261,8 +258,8 @@ std::vector<uint8_t> PlayerState::encodePendingClick(const ClickOrder& click) co
     if (!index) {
         return {};
     }
-    return {kindMarchlingOrder, static_cast<uint8_t>(*index & 0xFF), static_cast<uint8_t>(*index >> 8),
-            click.activity, click.trigger};
+    return {kindMarchlingOrder, static_cast<uint8_t>(*index & 0xFF), static_cast<uint8_t>(*index >> 8), click.activity,
+            click.trigger};
 }
 
 std::optional<uint16_t> PlayerState::findNearestMarchling(int32_t x, int32_t y, int32_t directionFilter,

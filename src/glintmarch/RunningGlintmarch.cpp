@@ -53,8 +53,8 @@ std::array<uint8_t, 4> colourBytes(size_t row)
 // 0xAABBGGRR, as the texture cache takes it.
 uint32_t packColourMod(const std::array<uint8_t, 4>& rgba)
 {
-    return static_cast<uint32_t>(rgba[0]) | static_cast<uint32_t>(rgba[1]) << 8 |
-           static_cast<uint32_t>(rgba[2]) << 16 | static_cast<uint32_t>(rgba[3]) << 24;
+    return static_cast<uint32_t>(rgba[0]) | static_cast<uint32_t>(rgba[1]) << 8 | static_cast<uint32_t>(rgba[2]) << 16 |
+        static_cast<uint32_t>(rgba[3]) << 24;
 }
 
 ImVec4 slotColourVec(size_t row)
@@ -81,9 +81,8 @@ int wrapInto(int value, int size)
 }
 
 const ImGuiWindowFlags hudWindowFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
-                                        ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar |
-                                        ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
-                                        ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoNavFocus;
+    ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse |
+    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoNavFocus;
 const ImVec4 hudBackground(0.0f, 0.0f, 0.0f, 0.7f);
 
 // An image that acts as a button and shows whether its choice is the current one.
@@ -116,13 +115,13 @@ ImVec2 textureSize(SDL_Texture* texture)
     return ImVec2(width, height);
 }
 
-} // namespace
+}  // namespace
 
 RunningGlintmarch::RunningGlintmarch(std::shared_ptr<GlintmarchGame> game, const GameStartInfo& start,
                                      const MapInfo& map, const std::string& dataFolder)
     : IRunningGame(start), game_(std::move(game)),
-      world_(start.app ? start.app->renderer_ : nullptr, static_cast<int>(start.playerSlots.size()),
-             start.localPlayer, start.delayFrames, map, dataFolder),
+      world_(start.app ? start.app->renderer_ : nullptr, static_cast<int>(start.playerSlots.size()), start.localPlayer,
+             start.delayFrames, map, dataFolder),
       slotTeams_(map.slotTeams), viewWrapX_(map.viewWrapX), viewWrapY_(map.viewWrapY)
 {
     if (framePeriodMicros_ == 0)
@@ -353,8 +352,8 @@ void RunningGlintmarch::result(GameResult& out)
         out.teamScores.push_back({exitedCounts_[team], -static_cast<int64_t>(exitTimes_[team])});
 }
 
-std::optional<ClickOrder>
-RunningGlintmarch::parseOrderText(const std::string& text, const std::array<uint8_t, activityCount>& activityTriggers)
+std::optional<ClickOrder> RunningGlintmarch::parseOrderText(const std::string& text,
+                                                            const std::array<uint8_t, activityCount>& activityTriggers)
 {
     std::istringstream in(text);
     ClickOrder click;
@@ -657,8 +656,7 @@ void RunningGlintmarch::drawActivitySelector(const std::array<int32_t, activityC
         selectorBottom = ImGui::GetWindowPos().y + ImGui::GetWindowSize().y;
     }
     {
-        ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, selectorBottom), ImGuiCond_Always,
-                                ImVec2(0.5f, 0.0f));
+        ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, selectorBottom), ImGuiCond_Always, ImVec2(0.5f, 0.0f));
         const bool visible = ImGui::Begin("##WalkSpeed", nullptr, hudWindowFlags);
         WindowEndGuard endSpeed(true, true);
         if (visible) {

@@ -55,7 +55,9 @@ uint32_t lerpColour(uint32_t c0, uint32_t c1, double t)
     return argb(mix(24), mix(16), mix(8), mix(0));
 }
 
-Mask::Mask(int width, int height) : width_(width), height_(height), a_(static_cast<size_t>(width) * height, 0.0f) {}
+Mask::Mask(int width, int height) : width_(width), height_(height), a_(static_cast<size_t>(width) * height, 0.0f)
+{
+}
 
 float Mask::at(int x, int y) const
 {

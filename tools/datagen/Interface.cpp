@@ -198,7 +198,9 @@ void drawPointer(Canvas& canvas, const Mask& extra)
     body.polygon(arrowShape);
     paint(canvas, body.dilated(1.2).blurred(1).shifted(1, 1), argb(255, 0, 0, 0), 0.35);
     paint(canvas, body.dilated(1.2), outlineDark);
-    paintWith(canvas, body, [](int x, int y) { return lerpColour(argb(255, 255, 238, 190), argb(255, 214, 150, 62), (x + y) / 36.0); });
+    paintWith(canvas, body, [](int x, int y) {
+        return lerpColour(argb(255, 255, 238, 190), argb(255, 214, 150, 62), (x + y) / 36.0);
+    });
     paint(canvas, body.minus(body.shifted(1, 1)), argb(255, 255, 252, 235), 0.8);
     if (extra.width() == 0)
         return;
@@ -245,27 +247,39 @@ void writeIcon(const std::string& path, const std::function<void(Mask& light, Ma
 void writeTriggerIcons(const std::string& dir)
 {
     const uint32_t brick = argb(255, 214, 104, 54);
-    writeIcon(dir + "/immediate_icon.png", [](Mask&, Mask& bolt) {
-        bolt.polygon({{9.5, 1}, {3, 9}, {7.4, 9}, {5.8, 15}, {13, 6.4}, {8.6, 6.4}, {10.8, 1}});
-    }, argb(255, 255, 214, 72));
-    writeIcon(dir + "/blocked_icon.png", [](Mask& arrow, Mask& wall) {
-        wall.rect(11, 1.5, 14.5, 14.5);
-        arrow.capsule(2, 8, 6, 8, 1.1);
-        arrow.polygon({{9.8, 8}, {5.5, 3.8}, {5.5, 12.2}});
-    }, brick);
-    writeIcon(dir + "/falling_icon.png", [](Mask& arrow, Mask& ledge) {
-        ledge.rect(1, 10, 7, 14.5);
-        arrow.polyline({{2, 6}, {6.5, 6}}, 1.1);
-        arrow.arc(6.5, 11, 5, -90 * deg, -8 * deg, 1.1);
-        arrow.polygon({{11.2, 14.8}, {7.8, 10.2}, {14.6, 10.2}});
-    }, brick);
-    writeIcon(dir + "/turned_icon.png", [](Mask& arrow, Mask& wall) {
-        wall.rect(13, 1.5, 15, 14.5);
-        arrow.capsule(2, 4, 7.5, 4, 1.1);
-        arrow.arc(7.5, 8, 4, -90 * deg, 90 * deg, 1.1);
-        arrow.capsule(7.5, 12, 5.5, 12, 1.1);
-        arrow.polygon({{1.5, 12}, {5.8, 7.8}, {5.8, 16.2}});
-    }, brick);
+    writeIcon(
+        dir + "/immediate_icon.png",
+        [](Mask&, Mask& bolt) {
+            bolt.polygon({{9.5, 1}, {3, 9}, {7.4, 9}, {5.8, 15}, {13, 6.4}, {8.6, 6.4}, {10.8, 1}});
+        },
+        argb(255, 255, 214, 72));
+    writeIcon(
+        dir + "/blocked_icon.png",
+        [](Mask& arrow, Mask& wall) {
+            wall.rect(11, 1.5, 14.5, 14.5);
+            arrow.capsule(2, 8, 6, 8, 1.1);
+            arrow.polygon({{9.8, 8}, {5.5, 3.8}, {5.5, 12.2}});
+        },
+        brick);
+    writeIcon(
+        dir + "/falling_icon.png",
+        [](Mask& arrow, Mask& ledge) {
+            ledge.rect(1, 10, 7, 14.5);
+            arrow.polyline({{2, 6}, {6.5, 6}}, 1.1);
+            arrow.arc(6.5, 11, 5, -90 * deg, -8 * deg, 1.1);
+            arrow.polygon({{11.2, 14.8}, {7.8, 10.2}, {14.6, 10.2}});
+        },
+        brick);
+    writeIcon(
+        dir + "/turned_icon.png",
+        [](Mask& arrow, Mask& wall) {
+            wall.rect(13, 1.5, 15, 14.5);
+            arrow.capsule(2, 4, 7.5, 4, 1.1);
+            arrow.arc(7.5, 8, 4, -90 * deg, 90 * deg, 1.1);
+            arrow.capsule(7.5, 12, 5.5, 12, 1.1);
+            arrow.polygon({{1.5, 12}, {5.8, 7.8}, {5.8, 16.2}});
+        },
+        brick);
 }
 
 void writeSpeedIcons(const std::string& dir)
@@ -281,12 +295,13 @@ void writeSpeedIcons(const std::string& dir)
             marks.polygon({{x, 5}, {x + 11, 12}, {x, 19}});
         }
         paint(canvas, marks.dilated(1.3), outlineDark);
-        paintWith(canvas, marks, [](int, int y) { return lerpColour(argb(255, 255, 240, 190), argb(255, 222, 160, 70), y / 24.0); });
+        paintWith(canvas, marks,
+                  [](int, int y) { return lerpColour(argb(255, 255, 240, 190), argb(255, 222, 160, 70), y / 24.0); });
         savePng(canvas, dir + "/" + names[n - 1]);
     }
 }
 
-}
+}  // namespace
 
 void writeInterfaceArt(const std::string& dir)
 {

@@ -27,7 +27,8 @@ void ground(Terrain& t, int x0, int x1, int y0, int top, int crust, Material cor
 void tutorialDigDown(const std::string& dir)
 {
     Terrain t(1024, 768);
-    t.columns(0, 1023, 0, [](int x) { return rolling(x, 419, 10, 101); }, Material::Rock);
+    t.columns(
+        0, 1023, 0, [](int x) { return rolling(x, 419, 10, 101); }, Material::Rock);
     t.rect(0, 400, 1023, 419, Material::Rock);
     // The trough: floor slab y 388..399 (walked on at y 400), rock walls 20 high.
     t.rect(660, 388, 939, 440, Material::Air);
@@ -37,8 +38,10 @@ void tutorialDigDown(const std::string& dir)
     // Soil pockets in the plateau, for looks.
     t.ellipse(300, 380, 120, 30, Material::Earth);
     t.ellipse(180, 300, 90, 24, Material::Earth);
-    t.columns(0, 640, 420, [](int x) { return rolling(x, 420, 14, 102); }, Material::Earth);
-    t.columns(960, 1023, 420, [](int x) { return rolling(x, 420, 14, 103); }, Material::Earth);
+    t.columns(
+        0, 640, 420, [](int x) { return rolling(x, 420, 14, 102); }, Material::Earth);
+    t.columns(
+        960, 1023, 420, [](int x) { return rolling(x, 420, 14, 103); }, Material::Earth);
     saveTerrain(t, dir + "/tutorial_dig_down.png");
 }
 
@@ -49,7 +52,8 @@ void tutorialDigSideways(const std::string& dir)
 {
     Terrain t(1024, 1024);
     t.rect(0, 0, 1023, 779, Material::Rock);
-    t.columns(0, 639, 780, [](int x) { return rolling(x, 780, 24, 201); }, Material::Earth);
+    t.columns(
+        0, 639, 780, [](int x) { return rolling(x, 780, 24, 201); }, Material::Earth);
     // The ledge walked on at y 700, open to the sky.
     t.rect(640, 700, 899, 1023, Material::Air);
     t.rect(640, 690, 899, 699, Material::Earth);
@@ -58,7 +62,8 @@ void tutorialDigSideways(const std::string& dir)
     // Shaft and corridor, walked on at y 385.
     t.rect(930, 385, 989, 779, Material::Air);
     t.rect(700, 385, 989, 440, Material::Air);
-    t.columns(700, 989, 420, [](int x) { return 440 + valueNoise(x, 0, 16, 9) * 10 / 256; }, Material::Air);
+    t.columns(
+        700, 989, 420, [](int x) { return 440 + valueNoise(x, 0, 16, 9) * 10 / 256; }, Material::Air);
     t.rect(700, 378, 989, 384, Material::Earth);
     saveTerrain(t, dir + "/tutorial_dig_sideways.png");
 }
@@ -93,11 +98,13 @@ void foliageIsland(Terrain& t, int x0, int x1, int baseTop, int crest, uint32_t 
 void tutorialBridge(const std::string& dir)
 {
     Terrain t(1280, 768);
-    t.columns(0, 299, 0, [](int x) { return rolling(x, 660, 60, 301); }, Material::Rock);
+    t.columns(
+        0, 299, 0, [](int x) { return rolling(x, 660, 60, 301); }, Material::Rock);
     t.rect(300, 0, 319, 639, Material::Rock);
     ground(t, 320, 639, 0, 599, 6);
     ground(t, 1000, 1279, 0, 485, 6);
-    t.columns(1230, 1279, 486, [](int x) { return 560 + (x - 1230) / 2; }, Material::Rock);
+    t.columns(
+        1230, 1279, 486, [](int x) { return 560 + (x - 1230) / 2; }, Material::Rock);
     foliageIsland(t, 700, 790, 614, 664, 31);
     foliageIsland(t, 860, 940, 684, 726, 32);
     saveTerrain(t, dir + "/tutorial_bridge.png");
@@ -139,11 +146,13 @@ void astralSteps(const std::string& dir)
     // Cliff 1 and the slope above it.
     t.rect(260, 160, 767, 239, Material::Rock);
     t.rect(260, 160, 339, 239, Material::Earth);
-    t.columns(340, 439, 240, [](int x) { return std::min(239 + (x - 339), 299); }, Material::Rock);
+    t.columns(
+        340, 439, 240, [](int x) { return std::min(239 + (x - 339), 299); }, Material::Rock);
     // Cliff 2, a rise, and cliff 3.
     t.rect(440, 300, 767, 379, Material::Rock);
     t.rect(440, 300, 519, 379, Material::Earth);
-    t.columns(540, 767, 380, [](int x) { return std::min(379 + std::max(0, x - 539), 419); }, Material::Rock);
+    t.columns(
+        540, 767, 380, [](int x) { return std::min(379 + std::max(0, x - 539), 419); }, Material::Rock);
     t.rect(620, 420, 767, 455, Material::Earth);
     t.rect(640, 420, 767, 449, Material::Rock);
     // Soil crust on every open rock top.
@@ -174,9 +183,11 @@ void ledges(const std::string& dir)
 {
     Terrain t(1024, 1024);
     auto ledge = [&](int x0, int x1, int top, uint32_t seed) {
-        t.columns(x0, x1, top - 14, [&](int x) { return top - 1 - valueNoise(x, 0, 32, seed) * 2 / 256; }, Material::Earth);
-        t.columns(x0, x1, top - 26, [&](int x) { return top - 15 + valueNoise(x, 0, 10, seed + 1) * 8 / 256; },
-                  Material::Rock);
+        t.columns(
+            x0, x1, top - 14, [&](int x) { return top - 1 - valueNoise(x, 0, 32, seed) * 2 / 256; }, Material::Earth);
+        t.columns(
+            x0, x1, top - 26, [&](int x) { return top - 15 + valueNoise(x, 0, 10, seed + 1) * 8 / 256; },
+            Material::Rock);
     };
     ledge(0, 900, 960, 401);
     ledge(520, 1023, 720, 402);
@@ -197,8 +208,10 @@ void ledges(const std::string& dir)
 void cauldrons(const std::string& dir)
 {
     Terrain t(512, 768);
-    t.columns(0, 511, 466, [](int x) { return 479 + (valueNoise(x, 0, 64, 501) * 3 / 256); }, Material::Earth);
-    t.columns(0, 511, 462, [](int x) { return 465 - valueNoise(x, 0, 12, 502) * 4 / 256; }, Material::Earth);
+    t.columns(
+        0, 511, 466, [](int x) { return 479 + (valueNoise(x, 0, 64, 501) * 3 / 256); }, Material::Earth);
+    t.columns(
+        0, 511, 462, [](int x) { return 465 - valueNoise(x, 0, 12, 502) * 4 / 256; }, Material::Earth);
     t.rect(120, 466, 210, 472, Material::Rock);
     t.rect(270, 160, 412, 179, Material::Iron);
     t.rect(270, 180, 285, 299, Material::Iron);
@@ -215,7 +228,8 @@ void cauldrons(const std::string& dir)
 void emptyBerth(const std::string& dir)
 {
     Terrain t(512, 512);
-    t.columns(0, 511, 0, [](int x) { return 14 + valueNoise(x, 0, 40, 701) * 12 / 256; }, Material::Rock);
+    t.columns(
+        0, 511, 0, [](int x) { return 14 + valueNoise(x, 0, 40, 701) * 12 / 256; }, Material::Rock);
     for (int y = 0; y < 512; ++y)
         for (int x = 0; x <= 14 + valueNoise(0, y, 40, 702) * 12 / 256; ++x)
             t.set(x, y, Material::Rock);
@@ -229,7 +243,7 @@ void emptyBerth(const std::string& dir)
     saveTerrain(t, dir + "/skyvanes.png");
 }
 
-}
+}  // namespace
 
 void writeMaps(const std::string& dir)
 {

@@ -182,7 +182,7 @@ void snarvelExitLoop(const std::string& dir)
     saveWav(s, dir + "/snarvel_exit_loop.wav", 0.5);
 }
 
-}
+}  // namespace
 
 void writeSounds(const std::string& dir)
 {

@@ -159,7 +159,7 @@ void writeStar(const std::string& dir)
     savePng(canvas, dir + "/star.png");
 }
 
-}
+}  // namespace
 
 void writeSprites(const std::string& dir)
 {

@@ -95,12 +95,12 @@ Rgb shade(Rgb c, int delta)
     return {c.r + delta, c.g + delta, c.b + delta};
 }
 
-Rgb mix(Rgb a, Rgb b, int t) // t in 0..256
+Rgb mix(Rgb a, Rgb b, int t)  // t in 0..256
 {
     return {a.r + (b.r - a.r) * t / 256, a.g + (b.g - a.g) * t / 256, a.b + (b.b - a.b) * t / 256};
 }
 
-}
+}  // namespace
 
 std::vector<uint32_t> Terrain::render() const
 {
@@ -152,7 +152,7 @@ std::vector<uint32_t> Terrain::render() const
                 else if (px == 1 || py == 1)
                     c = shade(c, 18);
                 if ((px == 4 || px == 28) && (py == 4 || py == 28))
-                    c = Rgb{190, 140, 70}; // brass rivets
+                    c = Rgb{190, 140, 70};  // brass rivets
                 if (depth < 2)
                     c = mix(c, Rgb{170, 150, 130}, 150);
                 break;

@@ -8,10 +8,10 @@
 // 0xFE terrain that can be dug and built on, 0xFF terrain that nothing changes.
 enum class Material : uint8_t {
     Air,
-    Earth,   // diggable soil
-    Foliage, // diggable leaves and branches
-    Rock,    // indestructible stone
-    Iron,    // indestructible riveted plate
+    Earth,    // diggable soil
+    Foliage,  // diggable leaves and branches
+    Rock,     // indestructible stone
+    Iron,     // indestructible riveted plate
 };
 
 bool isSolid(Material m);

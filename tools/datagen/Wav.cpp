@@ -20,7 +20,7 @@ void put32(std::string& out, uint32_t v)
     put16(out, v >> 16);
 }
 
-}
+}  // namespace
 
 void saveWav(const std::vector<double>& samples, const std::string& path, double peak)
 {
@@ -35,8 +35,8 @@ void saveWav(const std::vector<double>& samples, const std::string& path, double
     put32(out, 36 + dataBytes);
     out += "WAVEfmt ";
     put32(out, 16);
-    put16(out, 1); // PCM
-    put16(out, 1); // mono
+    put16(out, 1);  // PCM
+    put16(out, 1);  // mono
     put32(out, sampleRate);
     put32(out, sampleRate * 2);
     put16(out, 2);
