@@ -11,8 +11,8 @@
 #include "IAppState.h"
 #include "IGame.h"
 #include "ImGuiGuards.h"
-#include "LobbyScreen.h"
 #include "LobbyState.h"
+#include "LobbyViewState.h"
 #include "PlayerDirectory.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "AllGames.h"
 #include "AppDriver.h"
 #include "AssertCondition.h"
 #include "CompletedGames.h"
@@ -21,7 +22,6 @@
 #include "ReplayOrderSource.h"
 #include "SDL3App.h"
 #include "SimulationStep.h"
-#include "glintmarch/GlintmarchGame.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ MainLoopContext::create(std::shared_ptr<SDL3App> app, std::shared_ptr<Fonts> fon
                         std::string lobbyHost, uint16_t basePort, ITransportLayer* transport, std::string dataDirectory,
                         std::string randomCredentialsDirectory, AppDriver* driver, bool unthrottled, IClock& clock)
 {
-    GlintmarchGame::createCursors(*app);
+    prepareGames(*app);
     std::unique_ptr<MainLoopContext> context(new MainLoopContext(clock));
     context->ui_ = std::move(ui);
     context->driver_ = driver;
