@@ -8,6 +8,7 @@
 #include "GameConfig.h"
 #include "GameRegistry.h"
 #include "GameSettingsPanel.h"
+#include "GameTitles.h"
 #include "IAppState.h"
 #include "IGame.h"
 #include "ImGuiGuards.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-const char* const glintmarchTitle = "Glintmarch";
 const char* const gameTypeLabels[] = {"Friendly", "Co-op or single player challenge", "Ranked match"};
 
 bool ownPlayerIsGuest(IAppState& app)

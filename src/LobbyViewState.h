@@ -6,6 +6,7 @@
 #include <string>
 
 #include "GameSettings.h"
+#include "GameTitles.h"
 
 // What the desktop lobby screens remember between frames. Created once with the user
 // interface and never reset, so it carries over from one login to the next.
@@ -23,7 +24,7 @@ struct LobbyViewState {
     uint8_t delayFrames = 15;
     std::map<std::string, GameSettings> editedSettings;  // friendly settings per game name
     bool allowGuests = true;
-    std::string gameName = "Glintmarch";
+    std::string gameName = glintmarchTitle;
     char description[200] = {};
     char newName[100] = {};
     // The Glintmarch high-score list shown. The stores reach the screens read-only, so

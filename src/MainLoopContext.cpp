@@ -12,6 +12,7 @@
 #include "CredentialsFile.h"
 #include "GameConfig.h"
 #include "GameStartInfo.h"
+#include "GameTitles.h"
 #include "IGame.h"
 #include "ITransportLayer.h"
 #include "IUI.h"
@@ -27,7 +28,6 @@ namespace {
 
 constexpr uint64_t offlineFramePeriodMicros = 16666;
 constexpr uint8_t tutorialDelayFrames = 15;
-const char* const glintmarchGameName = "Glintmarch";
 
 // A recording comes from a file: what the game is built from is checked first.
 void checkReplayable(const GameRecord& record, const GameConfig& config, int mapSlots)
@@ -541,14 +541,14 @@ void MainLoopContext::completeLogin()
     session.online->lobbyClient = std::make_unique<LobbyClient>(session.channel, handshake.ownPlayer(),
                                                                 state_.dataDirectory, *state_.frameClock.clock);
     session.online->glintmarchHighScores = HighScoreStore(
-        "Glintmarch", static_cast<int>(state_.games.lookup(glintmarchGameName)->coopChallenges().size()));
+        glintmarchTitle, static_cast<int>(state_.games.lookup(glintmarchTitle)->coopChallenges().size()));
     session.online->lobbyClient->rescanRecordings();
     session.connectState.reset();
 }
 
 void MainLoopContext::startTutorial(uint16_t index)
 {
-    const std::shared_ptr<IGame>& game = state_.games.lookup(glintmarchGameName);
+    const std::shared_ptr<IGame>& game = state_.games.lookup(glintmarchTitle);
     GameSettings settings = game->tutorialSettings(index);
     std::vector<uint16_t> slots{0};
     std::vector<std::string> names{"player 1"};
