@@ -273,7 +273,8 @@ TEST_F(ReplayVerificationTest, ReplayLeftBeforeItsRecordedEndIsNotCompared)
     RecordedGame recorded = recordGame(app, fonts, digDownTutorialGame());
     GameResult wrong = recorded.result;
     wrong.stateChecksum ^= 1;
-    ReplayDriver driver(recorded.result.frame / 2);
+    // Left at once: while the event poll stalls, the watchdog may run many steps in one frame.
+    ReplayDriver driver(1);
     ASSERT_NO_THROW(replay(withReportedResult(recorded.recording, encodeGameResult(wrong)), driver));
     EXPECT_TRUE(driver.left());
     EXPECT_LT(driver.resultWhenLeaving().frame, recorded.result.frame);
@@ -294,7 +295,7 @@ TEST_F(ReplayVerificationTest, EveryComparedReplayWritesItsVerificationEventWhen
     ReplayDriver mismatching;
     EXPECT_THROW(replay(withReportedResult(recorded.recording, encodeGameResult(wrong)), mismatching),
                  std::runtime_error);
-    ReplayDriver leftEarly(recorded.result.frame / 2);
+    ReplayDriver leftEarly(1);
     ASSERT_NO_THROW(replay(recorded.recording, leftEarly));
     closeEventLog();
 
