@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-// Reads little-endian fixed-width values from a cursor with a count of remaining bytes.
-// Every read returns false on a shortfall, so wire and file data can never make it read
-// past the end; a single value or sized field that runs short leaves the cursor unmoved.
+// Reads little-endian fixed-width values from a cursor with a count of remaining bytes;
+// with ByteWriter the one codec of every wire and file format. Every read returns false
+// on a shortfall, so wire and file data can never make it read past the end; a single
+// value or sized field that runs short leaves the cursor unmoved.
 class ByteReader {
 public:
     ByteReader(const uint8_t* data, size_t size) : cursor_(data), remaining_(size) {}
@@ -22,14 +23,14 @@ public:
     bool readU16(uint16_t& out) { return readLittleEndian(out); }
     bool readU32(uint32_t& out) { return readLittleEndian(out); }
     bool readU64(uint64_t& out) { return readLittleEndian(out); }
-    bool readI16(int16_t& out)
-    {
-        uint16_t value = 0;
-        if (!readU16(value))
-            return false;
-        out = static_cast<int16_t>(value);
-        return true;
-    }
+    bool readI16(int16_t& out) { return readSigned<uint16_t>(out); }
+    bool readI32(int32_t& out) { return readSigned<uint32_t>(out); }
+    bool readI64(int64_t& out) { return readSigned<uint64_t>(out); }
+
+    // The only big-endian values of the formats: the lobby frame length and the CRC-16
+    // of the credentials text.
+    bool readU16BigEndian(uint16_t& out) { return readBigEndian(out); }
+    bool readU32BigEndian(uint32_t& out) { return readBigEndian(out); }
 
     // Any non-zero byte counts as true.
     bool readBool(bool& out)
@@ -47,6 +48,16 @@ public:
             return false;
         if (length > 0)
             std::memcpy(out, cursor_, length);
+        advance(length);
+        return true;
+    }
+
+    // The next length bytes, without copying; the view lives as long as the data read.
+    bool readView(size_t length, std::span<const uint8_t>& out)
+    {
+        if (length > remaining_)
+            return false;
+        out = {cursor_, length};
         advance(length);
         return true;
     }
@@ -120,6 +131,29 @@ private:
             value = static_cast<T>(value | static_cast<T>(static_cast<T>(cursor_[i]) << (8 * i)));
         out = value;
         advance(sizeof(T));
+        return true;
+    }
+
+    template <typename T>
+    bool readBigEndian(T& out)
+    {
+        if (remaining_ < sizeof(T))
+            return false;
+        T value = 0;
+        for (size_t i = 0; i < sizeof(T); ++i)
+            value = static_cast<T>(static_cast<T>(value << 8) | cursor_[i]);
+        out = value;
+        advance(sizeof(T));
+        return true;
+    }
+
+    template <typename Unsigned, typename Signed>
+    bool readSigned(Signed& out)
+    {
+        Unsigned value = 0;
+        if (!readLittleEndian(value))
+            return false;
+        out = static_cast<Signed>(value);
         return true;
     }
 

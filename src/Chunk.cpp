@@ -1,13 +1,12 @@
 #include "Chunk.h"
 
-#include <bit>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 
 #include <SDL3/SDL.h>
 
-#include "IHasher.h"
+#include "HashFeed.h"
 
 Chunk::Chunk() : pixels_(pixelCount, clearedPixel)
 {
@@ -26,24 +25,7 @@ Chunk::~Chunk()
 
 void Chunk::hash(IHasher& hasher) const
 {
-    if constexpr (std::endian::native == std::endian::little) {
-        hasher.update(pixels_.data(), pixels_.size() * sizeof(uint32_t));
-    } else {
-        uint8_t bytes[4096];
-        size_t used = 0;
-        for (size_t i = 0; i < pixels_.size(); ++i) {
-            const uint32_t value = pixels_[i];
-            bytes[used++] = static_cast<uint8_t>(value);
-            bytes[used++] = static_cast<uint8_t>(value >> 8);
-            bytes[used++] = static_cast<uint8_t>(value >> 16);
-            bytes[used++] = static_cast<uint8_t>(value >> 24);
-            if (used == sizeof(bytes)) {
-                hasher.update(bytes, used);
-                used = 0;
-            }
-        }
-        hasher.update(bytes, used);
-    }
+    HashFeed(hasher).feedEach(pixels_);
 }
 
 SDL_Texture* Chunk::getTexture(SDL_Renderer* renderer) const

@@ -1,7 +1,6 @@
 #include "ChunkedWorld.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -10,7 +9,7 @@
 #include <SDL3_image/SDL_image.h>
 
 #include "AssertCondition.h"
-#include "IHasher.h"
+#include "HashFeed.h"
 #include "MapInfo.h"
 #include "XXHashHasher.h"
 
@@ -155,44 +154,25 @@ PixelImage rotated4(const PixelImage& source)
     return result;
 }
 
-void feedInt32(IHasher& hasher, int32_t value)
-{
-    const auto bits = static_cast<uint32_t>(value);
-    const uint8_t bytes[4] = {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8),
-                              static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 24)};
-    hasher.update(bytes, sizeof(bytes));
-}
-
 }  // namespace
 
 void hashSurface(SDL_Surface* surface, IHasher& hasher)
 {
     const int w = surface->w;
     const int h = surface->h;
-    const size_t rowBytes = static_cast<size_t>(w) * sizeof(uint32_t);
+    HashFeed out(hasher);
     {
         SurfaceReadLock lock(surface);
         const auto* rows = static_cast<const uint8_t*>(surface->pixels);
-        std::vector<uint8_t> row;
+        // Rows are copied out, as a pitch need not keep them aligned for 32-bit reads.
+        std::vector<uint32_t> row(static_cast<size_t>(w));
         for (int i = 0; i < h; ++i) {
-            const uint8_t* source = rows + static_cast<size_t>(i) * surface->pitch;
-            if constexpr (std::endian::native == std::endian::little) {
-                hasher.update(source, rowBytes);
-            } else {
-                row.resize(rowBytes);
-                for (int j = 0; j < w; ++j) {
-                    uint32_t value;
-                    std::memcpy(&value, source + 4 * static_cast<size_t>(j), 4);
-                    for (int b = 0; b < 4; ++b) {
-                        row[4 * static_cast<size_t>(j) + b] = static_cast<uint8_t>(value >> (8 * b));
-                    }
-                }
-                hasher.update(row.data(), rowBytes);
-            }
+            std::memcpy(row.data(), rows + static_cast<size_t>(i) * surface->pitch, row.size() * sizeof(uint32_t));
+            out.feedEach(row);
         }
     }
-    feedInt32(hasher, w);
-    feedInt32(hasher, h);
+    out.feed(int32_t{w});
+    out.feed(int32_t{h});
 }
 
 SDL_Surface* scaleMapImage(SDL_Surface* surface, const MapInfo& map)

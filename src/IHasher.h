@@ -4,7 +4,8 @@
 #include <cstdint>
 
 // Incremental 64-bit hash, so that state objects can hash themselves field by field
-// without knowing the algorithm.
+// without knowing the algorithm. State is fed through HashFeed, which fixes the bytes of
+// every value.
 class IHasher {
 public:
     virtual ~IHasher() = default;

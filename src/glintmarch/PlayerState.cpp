@@ -1,10 +1,9 @@
 #include "PlayerState.h"
 
 #include <algorithm>
-#include <type_traits>
 
 #include "ChunkedWorld.h"
-#include "IHasher.h"
+#include "HashFeed.h"
 #include "IMarchlingWorld.h"
 #include "WrapView.h"
 
@@ -69,24 +68,6 @@ private:
     const unsigned char* cursor_;
     uint64_t remaining_;
 };
-
-template <typename T>
-void feed(IHasher& hasher, T value)
-{
-    static_assert(std::is_integral_v<T>);
-    using Unsigned = std::make_unsigned_t<T>;
-    const auto bits = static_cast<Unsigned>(value);
-    uint8_t bytes[sizeof(T)];
-    for (size_t i = 0; i < sizeof(T); ++i) {
-        bytes[i] = static_cast<uint8_t>(bits >> (8 * i));
-    }
-    hasher.update(bytes, sizeof(T));
-}
-
-void feed(IHasher& hasher, bool value)
-{
-    feed<uint8_t>(hasher, value ? 1 : 0);
-}
 
 // Marchlings that are busy or falling step first; the rest by facing, position and id,
 // a total order, so the result does not depend on the sort algorithm.
@@ -324,28 +305,29 @@ int PlayerState::collectExited(const ChunkedWorld& world, MapPoint exit, int rad
 
 void PlayerState::hash(IHasher& hasher) const
 {
-    feed(hasher, player_);
-    feed(hasher, spawnX_);
-    feed(hasher, spawnY_);
-    feed(hasher, remainingToSpawn_);
-    feed(hasher, spawnTimer_);
-    feed(hasher, nextFacing_);
+    HashFeed out(hasher);
+    out.feed(player_);
+    out.feed(spawnX_);
+    out.feed(spawnY_);
+    out.feed(remainingToSpawn_);
+    out.feed(spawnTimer_);
+    out.feed(nextFacing_);
     for (const Marchling& m : marchlings_) {
-        feed(hasher, m.id);
-        feed(hasher, m.x);
-        feed(hasher, m.y);
-        feed(hasher, m.facing);
-        feed(hasher, m.hasActivity);
+        out.feed(m.id);
+        out.feed(m.x);
+        out.feed(m.y);
+        out.feed(m.facing);
+        out.feed(m.hasActivity);
         if (m.hasActivity) {
-            feed(hasher, m.activity);
+            out.feed(m.activity);
         }
-        feed(hasher, m.trigger);
-        feed(hasher, m.progress);
-        feed(hasher, m.age);
-        feed(hasher, m.falling);
+        out.feed(m.trigger);
+        out.feed(m.progress);
+        out.feed(m.age);
+        out.feed(m.falling);
     }
     for (const int32_t count : orderCounts_) {
-        feed(hasher, count);
+        out.feed(count);
     }
 }
 
