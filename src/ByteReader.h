@@ -16,6 +16,18 @@ public:
     ByteReader(const uint8_t* data, size_t size) : cursor_(data), remaining_(size) {}
     explicit ByteReader(std::span<const uint8_t> data) : ByteReader(data.data(), data.size()) {}
 
+    // Runs read over a ByteReader of the bytes at cursor and leaves cursor and remaining
+    // past what it consumed: the form of the decoders that work on a cursor and a count.
+    template <typename Read>
+    static bool readAtCursor(const uint8_t*& cursor, size_t& remaining, Read read)
+    {
+        ByteReader in(cursor, remaining);
+        const bool complete = read(in);
+        cursor = in.cursor_;
+        remaining = in.remaining_;
+        return complete;
+    }
+
     const uint8_t* cursor() const { return cursor_; }
     size_t remaining() const { return remaining_; }
 

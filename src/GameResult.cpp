@@ -2,85 +2,75 @@
 
 #include <algorithm>
 
+#include "ByteReader.h"
+#include "ByteWriter.h"
+
 namespace {
 
-void putLE(std::vector<uint8_t>& out, uint64_t value, int width)
+// A count may not exceed the bytes after it; the reservation is bounded by what those
+// bytes can actually hold, so a forged count never allocates beyond the data.
+bool readCount(ByteReader& in, uint64_t& count)
 {
-    for (int i = 0; i < width; ++i)
-        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    return in.readU64(count) && count <= in.remaining();
 }
 
-bool getLE(const uint8_t*& cursor, std::size_t& remaining, std::size_t width, uint64_t& value)
+bool readTeamScores(ByteReader& in, std::vector<std::vector<int64_t>>& teamScores)
 {
-    if (remaining < width)
+    uint64_t teamCount = 0;
+    if (!readCount(in, teamCount))
         return false;
-    value = 0;
-    for (std::size_t i = 0; i < width; ++i)
-        value |= static_cast<uint64_t>(cursor[i]) << (8 * i);
-    cursor += width;
-    remaining -= width;
+    teamScores.reserve(teamScores.size() + std::min<uint64_t>(teamCount, in.remaining() / 8));
+    for (uint64_t t = 0; t < teamCount; ++t) {
+        uint64_t valueCount = 0;
+        if (!readCount(in, valueCount))
+            return false;
+        std::vector<int64_t>& team = teamScores.emplace_back();
+        team.reserve(std::min<uint64_t>(valueCount, in.remaining() / 8));
+        for (uint64_t v = 0; v < valueCount; ++v) {
+            int64_t value = 0;
+            if (!in.readI64(value))
+                return false;
+            team.push_back(value);
+        }
+    }
     return true;
 }
 
-// Reads a count that may not exceed the bytes after it; the reservation is bounded by
-// what those bytes can actually hold, so a forged count never allocates beyond the data.
-bool getCount(const uint8_t*& cursor, std::size_t& remaining, uint64_t& count)
+bool readGameResult(ByteReader& in, GameResult& result)
 {
-    return getLE(cursor, remaining, 8, count) && count <= remaining;
+    return in.readU32(result.frame) && readTeamScores(in, result.teamScores) && in.readU64(result.stateChecksum);
 }
 
 }  // namespace
 
 std::vector<uint8_t> encodeGameResult(const GameResult& result)
 {
-    std::vector<uint8_t> out;
-    putLE(out, result.frame, 4);
-    putLE(out, result.teamScores.size(), 8);
+    ByteWriter out;
+    out.writeU32(result.frame);
+    out.writeU64(result.teamScores.size());
     for (const std::vector<int64_t>& team : result.teamScores) {
-        putLE(out, team.size(), 8);
+        out.writeU64(team.size());
         for (int64_t value : team)
-            putLE(out, static_cast<uint64_t>(value), 8);
+            out.writeI64(value);
     }
-    putLE(out, result.stateChecksum, 8);
-    return out;
+    out.writeU64(result.stateChecksum);
+    return out.take();
 }
 
 bool decodeTeamScores(const uint8_t*& cursor, std::size_t& remaining, std::vector<std::vector<int64_t>>& teamScores)
 {
-    uint64_t teamCount = 0;
-    if (!getCount(cursor, remaining, teamCount))
-        return false;
-    teamScores.reserve(teamScores.size() + std::min<uint64_t>(teamCount, remaining / 8));
-    for (uint64_t t = 0; t < teamCount; ++t) {
-        uint64_t valueCount = 0;
-        if (!getCount(cursor, remaining, valueCount))
-            return false;
-        std::vector<int64_t>& team = teamScores.emplace_back();
-        team.reserve(std::min<uint64_t>(valueCount, remaining / 8));
-        for (uint64_t v = 0; v < valueCount; ++v) {
-            uint64_t value = 0;
-            if (!getLE(cursor, remaining, 8, value))
-                return false;
-            team.push_back(static_cast<int64_t>(value));
-        }
-    }
-    return true;
+    return ByteReader::readAtCursor(cursor, remaining,
+                                    [&teamScores](ByteReader& in) { return readTeamScores(in, teamScores); });
 }
 
 bool decodeGameResult(const uint8_t*& cursor, std::size_t& remaining, GameResult& result)
 {
-    uint64_t frame = 0;
-    if (!getLE(cursor, remaining, 4, frame))
-        return false;
-    result.frame = static_cast<uint32_t>(frame);
-    if (!decodeTeamScores(cursor, remaining, result.teamScores))
-        return false;
-    return getLE(cursor, remaining, 8, result.stateChecksum);
+    return ByteReader::readAtCursor(cursor, remaining,
+                                    [&result](ByteReader& in) { return readGameResult(in, result); });
 }
 
 bool decodeGameResult(const std::vector<uint8_t>& blob, GameResult& result)
 {
-    const uint8_t* cursor = blob.data();
-    std::size_t remaining = blob.size();
-    return decodeGameResult(cursor, remaining, result);
+    ByteReader in(blob);
+    return readGameResult(in, result);
 }
