@@ -11,6 +11,10 @@
 // one codec of every wire and file format and of every state hash feed (HashFeed).
 class ByteWriter {
 public:
+    ByteWriter() = default;
+    // Appends after the bytes given.
+    explicit ByteWriter(std::vector<uint8_t> start) : bytes_(std::move(start)) {}
+
     void writeU8(uint8_t value) { bytes_.push_back(value); }
     // 1 or 0.
     void writeBool(bool value) { writeU8(value ? 1 : 0); }

@@ -2,54 +2,35 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
 #include "AssertCondition.h"
+#include "ByteReader.h"
+#include "ByteWriter.h"
 
 namespace {
 
 constexpr uint8_t orderDatagramType = 3;
-constexpr size_t orderHeaderSize = 18;
 constexpr size_t maxEntriesPerDatagram = 255;
 constexpr size_t maxEntryBytes = 255;
 // Server frames held but not yet played. A server that keeps to the exchange is never
 // more than the delay frames ahead; beyond this its datagrams wait until frames are taken.
 constexpr size_t maxWaitingFrames = 4096;
 
-uint64_t readU64(const uint8_t* p)
-{
-    uint64_t v = 0;
-    for (int i = 7; i >= 0; --i)
-        v = (v << 8) | p[i];
-    return v;
-}
-
-void appendU64(std::vector<uint8_t>& out, uint64_t v)
-{
-    for (int i = 0; i < 8; ++i)
-        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
 // Whether the bytes start with numPlayers entries of length byte and bytes.
-bool holdsFrameOrders(const uint8_t* data, size_t length, int numPlayers)
+bool holdsFrameOrders(std::span<const uint8_t> packed, int numPlayers)
 {
-    size_t pos = 0;
+    ByteReader in(packed);
     for (int p = 0; p < numPlayers; ++p) {
-        if (pos >= length)
+        uint8_t length = 0;
+        std::span<const uint8_t> orders;
+        if (!in.readU8(length) || !in.readView(length, orders))
             return false;
-        size_t n = data[pos];
-        if (length - pos - 1 < n)
-            return false;
-        pos += 1 + n;
     }
     return true;
 }
-
-struct EntryView {
-    const uint8_t* data;
-    size_t length;
-};
 
 }  // namespace
 
@@ -83,16 +64,17 @@ public:
         size_t first = static_cast<size_t>(unacknowledged) - count;
         uint64_t newestFrame = acknowledgedCount_ + count - 1;
 
-        out.clear();
-        out.push_back(orderDatagramType);
-        appendU64(out, newestFrame);
-        appendU64(out, receivedCount_);
-        out.push_back(static_cast<uint8_t>(count));
+        ByteWriter datagram;
+        datagram.writeU8(orderDatagramType);
+        datagram.writeU64(newestFrame);
+        datagram.writeU64(receivedCount_);
+        datagram.writeU8(static_cast<uint8_t>(count));
         for (size_t i = first; i < first + count; ++i) {
             const PlayerOrders& orders = pending_[i];
-            out.push_back(static_cast<uint8_t>(orders.size()));
-            out.insert(out.end(), orders.begin(), orders.end());
+            datagram.writeU8(static_cast<uint8_t>(orders.size()));
+            datagram.writeRaw(orders);
         }
+        out = datagram.take();
         sentCount_ = std::max(sentCount_, newestFrame + 1);
         return true;
     }
@@ -102,23 +84,20 @@ public:
     // what was sent.
     void handleDatagram(const uint8_t* data, size_t length, size_t framesWaitingElsewhere)
     {
-        if (length < orderHeaderSize || data[0] != orderDatagramType)
+        ByteReader in(data, length);
+        uint8_t type = 0;
+        uint64_t newestFrame = 0;
+        uint64_t ack = 0;
+        uint8_t count = 0;
+        if (!in.readU8(type) || type != orderDatagramType || !in.readU64(newestFrame) || !in.readU64(ack) ||
+            !in.readU8(count))
             return;
-        uint64_t newestFrame = readU64(data + 1);
-        uint64_t ack = readU64(data + 9);
-        size_t count = data[17];
 
-        std::vector<EntryView> entries;
-        entries.reserve(count);
-        size_t pos = orderHeaderSize;
-        for (size_t i = 0; i < count; ++i) {
-            if (pos >= length)
+        std::vector<std::span<const uint8_t>> entries(count);
+        for (std::span<const uint8_t>& entry : entries) {
+            uint8_t entryLength = 0;
+            if (!in.readU8(entryLength) || !in.readView(entryLength, entry))
                 return;
-            size_t n = data[pos];
-            if (length - pos - 1 < n)
-                return;
-            entries.push_back({data + pos + 1, n});
-            pos += 1 + n;
         }
 
         if (ack > sentCount_)
@@ -132,7 +111,7 @@ public:
         if (newFrames > 0 && received_.size() + framesWaitingElsewhere + newFrames > maxWaitingFrames)
             return;
         for (size_t i = 0; i < newFrames; ++i)
-            if (!holdsFrameOrders(entries[i].data, entries[i].length, numPlayers_))
+            if (!holdsFrameOrders(entries[i], numPlayers_))
                 return;
 
         if (ack > acknowledgedCount_) {
@@ -144,7 +123,7 @@ public:
             if (receivedCount_ == 0)
                 log_ << "Started receiving data from server" << std::endl;
             for (size_t i = static_cast<size_t>(newFrames); i-- > 0;)
-                received_.emplace_front(entries[i].data, entries[i].data + entries[i].length);
+                received_.emplace_front(entries[i].begin(), entries[i].end());
             receivedCount_ = newestFrame + 1;
         }
     }

@@ -1,30 +1,35 @@
 #include "PlayerOrders.h"
 
 #include <algorithm>
+#include <span>
+#include <utility>
 
 #include "AssertCondition.h"
+#include "ByteReader.h"
+#include "ByteWriter.h"
 
 void packPlayerOrders(const PlayerOrders& orders, PackedFrameOrders& out)
 {
     // The games produce a handful of bytes per frame; a longer array could not be
     // described by the one-byte length.
     BV_ASSERT(orders.size() <= 255);
-    out.push_back(static_cast<uint8_t>(orders.size()));
-    out.insert(out.end(), orders.begin(), orders.end());
+    ByteWriter packed(std::move(out));
+    packed.writeU8(static_cast<uint8_t>(orders.size()));
+    packed.writeRaw(orders);
+    out = packed.take();
 }
 
 FrameOrders unpackFrameOrders(const PackedFrameOrders& packed, size_t numPlayers)
 {
     FrameOrders frame(numPlayers);
-    size_t position = 0;
+    ByteReader in(packed);
     for (PlayerOrders& orders : frame) {
-        if (position >= packed.size())
+        uint8_t length = 0;
+        if (!in.readU8(length))
             break;
-        size_t length = packed[position++];
-        size_t available = std::min(length, packed.size() - position);
-        orders.assign(packed.begin() + static_cast<std::ptrdiff_t>(position),
-                      packed.begin() + static_cast<std::ptrdiff_t>(position + available));
-        position += available;
+        std::span<const uint8_t> bytes;
+        in.readView(std::min<size_t>(length, in.remaining()), bytes);
+        orders.assign(bytes.begin(), bytes.end());
     }
     return frame;
 }

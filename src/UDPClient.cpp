@@ -1,9 +1,11 @@
 #include "UDPClient.h"
 
-#include <array>
 #include <iostream>
 #include <stdexcept>
 #include <vector>
+
+#include "ByteReader.h"
+#include "ByteWriter.h"
 
 namespace {
 
@@ -20,7 +22,9 @@ public:
     void processIncomingPackets()
     {
         channel_.receive([this](const uint8_t* data, size_t length) {
-            if (length >= 1 && data[0] == confirmType)
+            ByteReader in(data, length);
+            uint8_t kind = 0;
+            if (in.readU8(kind) && kind == confirmType)
                 confirmed_ = true;
         });
     }
@@ -123,10 +127,10 @@ std::optional<TransportDiagnostics> UDPClient::diagnostics()
 
 void confirmDatagramChannel(IDatagramChannel& channel, uint64_t authToken, const ConfirmTiming& timing)
 {
-    std::array<uint8_t, 9> hello{};
-    hello[0] = helloType;
-    for (int i = 0; i < 8; ++i)
-        hello[1 + i] = static_cast<uint8_t>(authToken >> (8 * i));
+    ByteWriter helloWriter;
+    helloWriter.writeU8(helloType);
+    helloWriter.writeU64(authToken);
+    const std::vector<uint8_t> hello = helloWriter.take();
 
     ConfirmHandler handler(channel);
     const auto start = timing.now();
