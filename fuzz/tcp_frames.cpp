@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ByteWriter.h"
 #include "TCPClient.h"
 
 // The stream arrives in pieces of varying size, as reads from a socket do; whatever is
@@ -18,12 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t streamSize = size - 1;
 
     LobbyFrameBuffer frames;
-    std::vector<uint8_t> reframed;
+    ByteWriter reframed;
     auto collect = [&](const uint8_t* message, size_t length) {
-        const uint8_t prefix[4] = {static_cast<uint8_t>(length >> 24), static_cast<uint8_t>(length >> 16),
-                                   static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
-        reframed.insert(reframed.end(), prefix, prefix + 4);
-        reframed.insert(reframed.end(), message, message + length);
+        reframed.writeU32BigEndian(static_cast<uint32_t>(length));
+        reframed.writeRaw({message, length});
     };
 
     bool broken = false;
@@ -41,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     while (!broken && frames.hasCompleteMessage())
         broken = !frames.deliver(collect, onlyOne);
 
-    if (reframed.size() > fed || !std::equal(reframed.begin(), reframed.end(), stream))
+    const std::vector<uint8_t>& delivered = reframed.bytes();
+    if (delivered.size() > fed || !std::equal(delivered.begin(), delivered.end(), stream))
         std::abort();
     return 0;
 }

@@ -108,8 +108,9 @@ void ConnectToLobbyServer::handleGuestCredentials(const uint8_t* body, size_t le
         throw std::runtime_error("Unexpected server message ordering");
     ByteReader in(body, length);
     Credentials received;
-    if (!decodeGuestCredentials(in, received) || received.id.size() != guestIdSize ||
-        received.secret.size() != guestSecretSize)
+    // Every stored account has these sizes; others would be cut or padded on reading.
+    if (!decodeGuestCredentials(in, received) || received.id.size() != playerIdSize ||
+        received.secret.size() != credentialsSecretSize)
         throw std::runtime_error("Invalid guest credentials message from server");
     guestCredentials_ = std::move(received);
 }

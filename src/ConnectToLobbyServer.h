@@ -31,9 +31,6 @@ private:
     static constexpr uint32_t versionAccepted = 1;
     static constexpr uint32_t authenticationRequested = 2;
     static constexpr uint32_t authenticated = 3;
-    // The sizes of every stored account; other sizes would be cut or padded on reading.
-    static constexpr size_t guestIdSize = 8;
-    static constexpr size_t guestSecretSize = 16;
 
     void handleMessage(const uint8_t* data, size_t length);
     void handleVersion(const uint8_t* body, size_t length);

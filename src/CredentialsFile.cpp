@@ -9,31 +9,39 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <span>
 #include <stdexcept>
+#include <string_view>
+
+#include "ByteReader.h"
+#include "ByteWriter.h"
 
 namespace {
 
-std::vector<uint8_t> readField(std::ifstream& file, uint32_t limit)
+constexpr uint32_t labelLimit = 30;
+constexpr uint32_t idLimit = 32;
+constexpr uint32_t secretLimit = 64;
+// The largest file the reader takes: three lengths and their fields at their limits.
+constexpr size_t largestFile = 3 * sizeof(uint32_t) + labelLimit + idLimit + secretLimit;
+constexpr std::string_view fileLabel = "Anon";
+
+std::vector<uint8_t> readField(ByteReader& in, uint32_t limit)
 {
-    uint8_t lengthBytes[4];
-    if (!file.read(reinterpret_cast<char*>(lengthBytes), 4))
+    uint32_t length = 0;
+    if (!in.readU32(length))
         throw std::runtime_error("Failed to read complete credentials from file");
-    uint32_t length = static_cast<uint32_t>(lengthBytes[0]) | static_cast<uint32_t>(lengthBytes[1]) << 8 |
-        static_cast<uint32_t>(lengthBytes[2]) << 16 | static_cast<uint32_t>(lengthBytes[3]) << 24;
     if (length > limit)
         throw std::runtime_error("Unexpected data format in credentials file");
     std::vector<uint8_t> bytes(length);
-    if (length > 0 && !file.read(reinterpret_cast<char*>(bytes.data()), length))
+    if (!in.readRaw(bytes.data(), length))
         throw std::runtime_error("Failed to read complete credentials from file");
     return bytes;
 }
 
-void appendField(std::vector<uint8_t>& out, const std::vector<uint8_t>& bytes)
+void writeField(std::span<const uint8_t> bytes, ByteWriter& out)
 {
-    const uint32_t length = static_cast<uint32_t>(bytes.size());
-    for (int shift = 0; shift < 32; shift += 8)
-        out.push_back(static_cast<uint8_t>(length >> shift));
-    out.insert(out.end(), bytes.begin(), bytes.end());
+    out.writeU32(static_cast<uint32_t>(bytes.size()));
+    out.writeRaw(bytes);
 }
 
 bool writeAll(int fd, const std::vector<uint8_t>& bytes)
@@ -57,14 +65,20 @@ Credentials readCredentialsFile(const std::string& path)
     std::ifstream file(path, std::ios::binary);
     if (!file)
         throw std::runtime_error("Failed to open file: " + path);
-    readField(file, 30);
+    // One byte past the largest file tells trailing data without reading all of it.
+    std::vector<uint8_t> contents(largestFile + 1);
+    file.read(reinterpret_cast<char*>(contents.data()), static_cast<std::streamsize>(contents.size()));
+    contents.resize(static_cast<size_t>(file.gcount()));
+
+    ByteReader in(contents);
+    readField(in, labelLimit);
     Credentials credentials;
-    credentials.id = readField(file, 32);
-    credentials.secret = readField(file, 64);
-    if (file.get() != std::ifstream::traits_type::eof())
+    credentials.id = readField(in, idLimit);
+    credentials.secret = readField(in, secretLimit);
+    if (in.remaining() != 0)
         throw std::runtime_error("Unexpected trailing data in credentials file");
-    credentials.id.resize(8);
-    credentials.secret.resize(16);
+    credentials.id.resize(playerIdSize);
+    credentials.secret.resize(credentialsSecretSize);
     return credentials;
 }
 
@@ -73,10 +87,11 @@ Credentials readCredentialsFile(const std::string& path)
 // account in place.
 void writeCredentialsFile(const Credentials& credentials, const std::string& path)
 {
-    std::vector<uint8_t> contents;
-    appendField(contents, {'A', 'n', 'o', 'n'});
-    appendField(contents, credentials.id);
-    appendField(contents, credentials.secret);
+    ByteWriter out;
+    writeField({reinterpret_cast<const uint8_t*>(fileLabel.data()), fileLabel.size()}, out);
+    writeField(credentials.id, out);
+    writeField(credentials.secret, out);
+    const std::vector<uint8_t> contents = out.take();
 
     const std::string temporary = path + ".tmp";
     // A leftover of an interrupted write may carry other permissions; O_EXCL below then

@@ -2,10 +2,14 @@
 
 #include <stdexcept>
 
+#include "ByteReader.h"
+
 namespace {
 
-constexpr size_t payloadSize = 27;
-constexpr size_t checkedSize = 25;
+constexpr uint8_t credentialVersion = 1;
+// The version, the id and the secret; the CRC-16 of these bytes follows them.
+constexpr size_t checkedSize = 1 + playerIdSize + credentialsSecretSize;
+constexpr size_t payloadSize = checkedSize + sizeof(uint16_t);
 
 bool isCredentialWhitespace(char c)
 {
@@ -92,16 +96,23 @@ Credentials parseCredentialText(std::string_view text)
         if (!isCredentialWhitespace(c))
             compact += c;
     }
-    std::vector<uint8_t> payload = decodeBase64Url(compact);
+    const std::vector<uint8_t> payload = decodeBase64Url(compact);
     if (payload.size() != payloadSize)
         throw std::runtime_error("Decoded payload has unexpected length");
-    if (payload[0] != 1)
+    // The length is exact, so every read below finds its bytes.
+    ByteReader in(payload);
+    uint8_t version = 0;
+    in.readU8(version);
+    if (version != credentialVersion)
         throw std::runtime_error("Unsupported credential version");
-    const uint16_t stored = static_cast<uint16_t>(payload[25] << 8 | payload[26]);
+    Credentials credentials;
+    credentials.id.resize(playerIdSize);
+    credentials.secret.resize(credentialsSecretSize);
+    in.readRaw(credentials.id.data(), credentials.id.size());
+    in.readRaw(credentials.secret.data(), credentials.secret.size());
+    uint16_t stored = 0;
+    in.readU16BigEndian(stored);
     if (crc16CcittFalse({payload.data(), checkedSize}) != stored)
         throw std::runtime_error("Credential checksum mismatch");
-    Credentials credentials;
-    credentials.id.assign(payload.begin() + 1, payload.begin() + 9);
-    credentials.secret.assign(payload.begin() + 9, payload.begin() + checkedSize);
     return credentials;
 }

@@ -1,6 +1,7 @@
 #include "LobbyMessages.h"
 
 #include <array>
+#include <utility>
 
 #include "ByteReader.h"
 #include "ByteWriter.h"
@@ -20,10 +21,9 @@ const char* messageTypeName(uint8_t type)
 
 void appendSizedBytes(std::span<const uint8_t> data, std::vector<uint8_t>& out)
 {
-    const uint64_t length = data.size();
-    for (int i = 0; i < 8; ++i)
-        out.push_back(static_cast<uint8_t>(length >> (8 * i)));
-    out.insert(out.end(), data.begin(), data.end());
+    ByteWriter writer(std::move(out));
+    writer.writeSizedBytes(data);
+    out = writer.take();
 }
 
 void appendSizedBytes(std::string_view text, std::vector<uint8_t>& out)
@@ -33,11 +33,10 @@ void appendSizedBytes(std::string_view text, std::vector<uint8_t>& out)
 
 std::vector<uint8_t> makeLobbyMessage(LobbyMessageType type, std::span<const uint8_t> body)
 {
-    std::vector<uint8_t> message;
-    message.reserve(body.size() + 1);
-    message.push_back(static_cast<uint8_t>(type));
-    message.insert(message.end(), body.begin(), body.end());
-    return message;
+    ByteWriter message;
+    message.writeU8(static_cast<uint8_t>(type));
+    message.writeRaw(body);
+    return message.take();
 }
 
 std::vector<uint8_t> encodeVersion(uint32_t version)

@@ -5,6 +5,9 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "ByteReader.h"
+#include "ByteWriter.h"
+
 namespace {
 
 constexpr size_t initialBufferSize = 65536;
@@ -100,10 +103,9 @@ bool TCPClient::send(const uint8_t* data, size_t length)
         return false;
     }
 
-    const uint32_t n = static_cast<uint32_t>(length);
-    const uint8_t prefix[4] = {static_cast<uint8_t>(n >> 24), static_cast<uint8_t>(n >> 16),
-                               static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n)};
-    return sendAll(prefix, sizeof prefix, true) && sendAll(data, length, false);
+    ByteWriter prefix;
+    prefix.writeU32BigEndian(static_cast<uint32_t>(length));
+    return sendAll(prefix.bytes().data(), prefix.bytes().size(), true) && sendAll(data, length, false);
 }
 
 // Sends every byte, waiting while the socket's send buffer is full. Once part of a frame
@@ -213,8 +215,9 @@ void LobbyFrameBuffer::commit(size_t count)
 
 uint32_t LobbyFrameBuffer::frontLength() const
 {
-    const uint8_t* p = buffer_.data();
-    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+    uint32_t length = 0;
+    ByteReader(buffer_.data(), static_cast<size_t>(buffered_)).readU32BigEndian(length);
+    return length;
 }
 
 bool LobbyFrameBuffer::hasCompleteMessage() const
@@ -240,15 +243,18 @@ bool LobbyFrameBuffer::deliver(const std::function<void(const uint8_t*, size_t)>
         }
     } compactor{*this, position};
 
-    while (buffered_ - position >= 4) {
-        const uint8_t* p = buffer_.data() + position;
-        uint64_t n = (uint64_t{p[0]} << 24) | (uint64_t{p[1]} << 16) | (uint64_t{p[2]} << 8) | uint64_t{p[3]};
-        if (n > maxMessageLength)
-            return false;
-        if (buffered_ - position - 4 < n)
+    for (;;) {
+        ByteReader in(buffer_.data() + position, static_cast<size_t>(buffered_) - position);
+        uint32_t length = 0;
+        if (!in.readU32BigEndian(length))
             break;
-        position += 4 + static_cast<size_t>(n);
-        onMessage(p + 4, static_cast<size_t>(n));
+        if (length > maxMessageLength)
+            return false;
+        std::span<const uint8_t> message;
+        if (!in.readView(length, message))
+            break;
+        position = static_cast<size_t>(in.cursor() - buffer_.data());
+        onMessage(message.data(), message.size());
         if (onlyOne || buffered_ == 0)
             break;
     }
