@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int connecting = 1;
-
 int64_t systemTicksNow()
 {
     using Ticks = std::chrono::duration<int64_t, std::ratio<1, 10000000>>;
@@ -36,7 +34,7 @@ LobbyClient::LobbyClient(std::shared_ptr<IReliableChannel> channel, uint16_t own
 
 void LobbyClient::processMessages(std::vector<uint16_t>& newResults)
 {
-    if (channel_->connectionState() == connecting) {
+    if (channel_->connectionState() == IReliableChannel::connecting) {
         channel_->pollConnect();
         return;
     }

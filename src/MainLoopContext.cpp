@@ -179,7 +179,7 @@ void MainLoopContext::connectStep(LobbySession& session)
     ConnectState& connect = *session.connectState;
     if (connect.stage == 0) {
         session.channel->pollConnect();
-        if (session.channel->connectionState() == 1)
+        if (session.channel->connectionState() == IReliableChannel::connecting)
             return;
         if (!session.channel->isConnected()) {
             std::string detail = session.channel->errorDetail();

@@ -65,10 +65,6 @@ public:
     std::unique_ptr<IDatagramChannel> takeDatagramChannel() override;
 
 private:
-    static constexpr int disconnected = 0;
-    static constexpr int connecting = 1;
-    static constexpr int connected = 2;
-
     void failConnect(int error);
     bool sendAll(const uint8_t* data, size_t length, bool failOnFirstWouldBlock);
     void readAvailable();

@@ -66,9 +66,9 @@ TEST(ConnectToLobbyServerTest, StoredCredentialsLogInWithTheSaltedHash)
 
     std::vector<FakeLobbyServer::Received> received = server.received();
     ASSERT_GE(received.size(), 4u);
-    EXPECT_EQ(received[2].type, 0);
+    EXPECT_EQ(received[2].type, static_cast<uint8_t>(LobbyMessageType::VERSION));
     EXPECT_EQ(received[2].body, (Bytes{0xF0, 0x03, 0x00, 0x00}));
-    EXPECT_EQ(received[3].type, 2);
+    EXPECT_EQ(received[3].type, static_cast<uint8_t>(LobbyMessageType::AUTH_REQUEST));
     EXPECT_EQ(Bytes(received[3].body.begin(), received[3].body.begin() + 16), WireWriter().sized(accountId).bytes());
     EXPECT_EQ(received[3].body.size(), 24u);
 }
@@ -83,7 +83,7 @@ TEST(ConnectToLobbyServerTest, GuestLoginReceivesCredentialsThatLogInLater)
     ASSERT_TRUE(handshake.guestCredentials());
     const Credentials guest = *handshake.guestCredentials();
     EXPECT_EQ(server.guestSecret(guest.id), guest.secret);
-    EXPECT_EQ(server.received()[1].type, 2);
+    EXPECT_EQ(server.received()[1].type, static_cast<uint8_t>(LobbyMessageType::AUTH_REQUEST));
     EXPECT_EQ(server.received()[1].body, Bytes(8, 0));
 
     auto again = connectToFake(server);
@@ -145,8 +145,8 @@ struct Script {
     std::optional<Credentials> credentials = std::nullopt;
 };
 
-const Bytes serverVersion = WireWriter(0).u32(1008).bytes();
-const Bytes accepted = WireWriter(1).u8(1).sized({0xAA, 0xBB}).bytes();
+const Bytes serverVersion = WireWriter(LobbyMessageType::VERSION).u32(1008).bytes();
+const Bytes accepted = WireWriter(LobbyMessageType::CONNECTION_RESPONSE).u8(1).sized({0xAA, 0xBB}).bytes();
 
 class MalformedHandshakeTest : public testing::TestWithParam<Script> {};
 
@@ -176,46 +176,53 @@ TEST_P(MalformedHandshakeTest, FailsWithTheMatchingError)
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, MalformedHandshakeTest,
-    testing::Values(Script{"Empty", {{}}, "Invalid message from server: too small"},
-                    Script{"LobbyState", {{4, 0, 0, 0, 0, 0, 0, 0, 0}}, "Unexpected server message during connection"},
-                    Script{"ResponseBeforeVersion", {accepted}, "Unexpected server message ordering"},
-                    Script{"VersionTwice", {serverVersion, serverVersion}, "Unexpected server message ordering"},
-                    Script{"ShortVersion", {{0, 0xF0, 0x03, 0x00}}, "Invalid version message from server"},
-                    Script{"EmptyResponse", {serverVersion, {1}}, "Invalid connection response message from server"},
-                    Script{"HostileNonceLength",
-                           {serverVersion, WireWriter(1).u8(1).u64(~uint64_t{0}).u8(0xAA).bytes()},
-                           "Invalid connection response message from server"},
-                    Script{"GuestCredentialsBeforeRequest",
-                           {serverVersion, WireWriter(19).sized({1}).sized({2}).bytes()},
-                           "Unexpected server message ordering"},
-                    Script{"ShortGuestSecret",
-                           {serverVersion, accepted, WireWriter(19).sized({1, 2}).u64(16).u8(1).bytes()},
-                           "Invalid guest credentials message from server"},
-                    Script{"GuestCredentialsForAnAccountLogin",
-                           {serverVersion, accepted, WireWriter(19).sized(Bytes(8, 1)).sized(Bytes(16, 2)).bytes()},
-                           "Unexpected server message ordering",
-                           Credentials{accountId, accountSecret}},
-                    Script{"SevenByteGuestId",
-                           {serverVersion, accepted, WireWriter(19).sized(Bytes(7, 1)).sized(Bytes(16, 2)).bytes()},
-                           "Invalid guest credentials message from server"},
-                    Script{"NineByteGuestId",
-                           {serverVersion, accepted, WireWriter(19).sized(Bytes(9, 1)).sized(Bytes(16, 2)).bytes()},
-                           "Invalid guest credentials message from server"},
-                    Script{"FifteenByteGuestSecret",
-                           {serverVersion, accepted, WireWriter(19).sized(Bytes(8, 1)).sized(Bytes(15, 2)).bytes()},
-                           "Invalid guest credentials message from server"},
-                    Script{"SeventeenByteGuestSecret",
-                           {serverVersion, accepted, WireWriter(19).sized(Bytes(8, 1)).sized(Bytes(17, 2)).bytes()},
-                           "Invalid guest credentials message from server"},
-                    Script{"EmptyAuthResponse",
-                           {serverVersion, accepted, {3}},
-                           "Invalid authorisation response message from server"},
-                    Script{"ShortRefusalReason",
-                           {serverVersion, accepted, WireWriter(3).u8(0).u64(10).u8('x').bytes()},
-                           "Invalid authorisation response message from server"},
-                    Script{"ShortAcceptance",
-                           {serverVersion, accepted, WireWriter(3).u8(1).u16(0).u16(0).bytes()},
-                           "Invalid authorisation response message from server"}),
+    testing::Values(
+        Script{"Empty", {{}}, "Invalid message from server: too small"},
+        Script{"LobbyState", {{4, 0, 0, 0, 0, 0, 0, 0, 0}}, "Unexpected server message during connection"},
+        Script{"ResponseBeforeVersion", {accepted}, "Unexpected server message ordering"},
+        Script{"VersionTwice", {serverVersion, serverVersion}, "Unexpected server message ordering"},
+        Script{"ShortVersion", {{0, 0xF0, 0x03, 0x00}}, "Invalid version message from server"},
+        Script{"EmptyResponse", {serverVersion, {1}}, "Invalid connection response message from server"},
+        Script{
+            "HostileNonceLength",
+            {serverVersion, WireWriter(LobbyMessageType::CONNECTION_RESPONSE).u8(1).u64(~uint64_t{0}).u8(0xAA).bytes()},
+            "Invalid connection response message from server"},
+        Script{"GuestCredentialsBeforeRequest",
+               {serverVersion, WireWriter(LobbyMessageType::GUEST_CREDENTIALS).sized({1}).sized({2}).bytes()},
+               "Unexpected server message ordering"},
+        Script{"ShortGuestSecret",
+               {serverVersion, accepted,
+                WireWriter(LobbyMessageType::GUEST_CREDENTIALS).sized({1, 2}).u64(16).u8(1).bytes()},
+               "Invalid guest credentials message from server"},
+        Script{"GuestCredentialsForAnAccountLogin",
+               {serverVersion, accepted,
+                WireWriter(LobbyMessageType::GUEST_CREDENTIALS).sized(Bytes(8, 1)).sized(Bytes(16, 2)).bytes()},
+               "Unexpected server message ordering",
+               Credentials{accountId, accountSecret}},
+        Script{"SevenByteGuestId",
+               {serverVersion, accepted,
+                WireWriter(LobbyMessageType::GUEST_CREDENTIALS).sized(Bytes(7, 1)).sized(Bytes(16, 2)).bytes()},
+               "Invalid guest credentials message from server"},
+        Script{"NineByteGuestId",
+               {serverVersion, accepted,
+                WireWriter(LobbyMessageType::GUEST_CREDENTIALS).sized(Bytes(9, 1)).sized(Bytes(16, 2)).bytes()},
+               "Invalid guest credentials message from server"},
+        Script{"FifteenByteGuestSecret",
+               {serverVersion, accepted,
+                WireWriter(LobbyMessageType::GUEST_CREDENTIALS).sized(Bytes(8, 1)).sized(Bytes(15, 2)).bytes()},
+               "Invalid guest credentials message from server"},
+        Script{"SeventeenByteGuestSecret",
+               {serverVersion, accepted,
+                WireWriter(LobbyMessageType::GUEST_CREDENTIALS).sized(Bytes(8, 1)).sized(Bytes(17, 2)).bytes()},
+               "Invalid guest credentials message from server"},
+        Script{
+            "EmptyAuthResponse", {serverVersion, accepted, {3}}, "Invalid authorisation response message from server"},
+        Script{"ShortRefusalReason",
+               {serverVersion, accepted, WireWriter(LobbyMessageType::AUTH_RESPONSE).u8(0).u64(10).u8('x').bytes()},
+               "Invalid authorisation response message from server"},
+        Script{"ShortAcceptance",
+               {serverVersion, accepted, WireWriter(LobbyMessageType::AUTH_RESPONSE).u8(1).u16(0).u16(0).bytes()},
+               "Invalid authorisation response message from server"}),
     [](const testing::TestParamInfo<Script>& info) { return info.param.name; });
 
 TEST(ConnectToLobbyServerTest, AcceptanceIsLoggedBeforeAShortPlayerNumberFails)
@@ -226,7 +233,7 @@ TEST(ConnectToLobbyServerTest, AcceptanceIsLoggedBeforeAShortPlayerNumberFails)
     ASSERT_TRUE(pollUntil([&] { return channel->pollConnect(); }));
     ConnectToLobbyServer handshake(channel, std::nullopt);
     Bytes bytes = framed(serverVersion);
-    for (const Bytes& message : {accepted, WireWriter(3).u8(1).u16(0).u16(0).bytes()}) {
+    for (const Bytes& message : {accepted, WireWriter(LobbyMessageType::AUTH_RESPONSE).u8(1).u16(0).u16(0).bytes()}) {
         Bytes frame = framed(message);
         bytes.insert(bytes.end(), frame.begin(), frame.end());
     }
@@ -255,7 +262,7 @@ TEST(ConnectToLobbyServerTest, HandlesOneMessagePerCallAndLeavesTheRestForTheLob
     // in one write.
     ASSERT_TRUE(pollUntil([&] {
         server.step();
-        return server.countReceived(0) == 1;
+        return server.countReceived(LobbyMessageType::VERSION) == 1;
     }));
     server.step();
     std::this_thread::sleep_for(50ms);
@@ -264,7 +271,7 @@ TEST(ConnectToLobbyServerTest, HandlesOneMessagePerCallAndLeavesTheRestForTheLob
     EXPECT_FALSE(handshake.isAuthenticated());
     handshake.connect();
     EXPECT_FALSE(handshake.isAuthenticated());
-    ASSERT_EQ(server.countReceived(2), 0u);
+    ASSERT_EQ(server.countReceived(LobbyMessageType::AUTH_REQUEST), 0u);
     handshake.connect();
     ASSERT_TRUE(handshake.isAuthenticated());
     EXPECT_EQ(handshake.ownPlayer(), 0);
@@ -278,7 +285,7 @@ TEST(ConnectToLobbyServerTest, HandlesOneMessagePerCallAndLeavesTheRestForTheLob
     EXPECT_EQ(lobby.firstResultIndex(), 0u);
     ASSERT_TRUE(pollUntil([&] {
         server.step();
-        return server.countReceived(2) == 1;
+        return server.countReceived(LobbyMessageType::AUTH_REQUEST) == 1;
     }));
     server.step();
     EXPECT_TRUE(channel->isConnected());
@@ -309,14 +316,14 @@ TEST(ConnectToLobbyServerTest, AServerThatClosesMidHandshakeNeverAuthenticates)
             return !channel->isConnected();
         }));
         EXPECT_FALSE(handshake.isAuthenticated());
-        EXPECT_EQ(server.countReceived(2), 0u);
+        EXPECT_EQ(server.countReceived(LobbyMessageType::AUTH_REQUEST), 0u);
     }
 }
 
 TEST(ConnectToLobbyServerTest, RefusesAChannelThatIsNotConnected)
 {
     auto channel = std::make_shared<TCPClient>("127.0.0.1", unusedLocalPort(SOCK_STREAM));
-    pollUntil([&] { return channel->connectionState() != 1 || channel->pollConnect(); });
+    pollUntil([&] { return channel->connectionState() != IReliableChannel::connecting || channel->pollConnect(); });
     ASSERT_FALSE(channel->isConnected());
     EXPECT_EQ(errorOf([&] { ConnectToLobbyServer(channel, std::nullopt); }), "Failed to connect to lobby server");
 }

@@ -129,7 +129,8 @@ Bytes lobbyWithOwnRoom(bool gameRuns = false)
 }
 
 // RUNNING_GAME_STATE: offset 5, started, participant 0 connected.
-const Bytes runningGame = WireWriter(10).u8(1).u16(5).u8(1).u64(1).u16(0).u64(1).u8(0).bytes();
+const Bytes runningGame =
+    WireWriter(LobbyMessageType::RUNNING_GAME_STATE).u8(1).u16(5).u8(1).u64(1).u16(0).u64(1).u8(0).bytes();
 
 TEST_F(LobbyClientTest, CreatesStartsAndReportsAGameOnTheFakeServer)
 {
@@ -264,7 +265,8 @@ TEST_F(LobbyClientTest, TheOwnRoomShowsItsRunningGameAcrossSeparateReads)
         {"its running game state", runningGame, true, true},
         {"lobby state after the game", lobbyWithOwnRoom(false), false, false},
         {"lobby state with the game again", lobbyWithOwnRoom(true), false, true},
-        {"lobby state after leaving", WireWriter(4).u64(1).u8(1).sized({1}).i16(-1).u64(0).bytes(), false, false},
+        {"lobby state after leaving",
+         WireWriter(LobbyMessageType::LOBBY_STATE).u64(1).u8(1).sized({1}).i16(-1).u64(0).bytes(), false, false},
     };
     for (const Step& step : steps) {
         deliverTogether(s, {step.message});
@@ -281,11 +283,12 @@ TEST_F(LobbyClientTest, ARunningGameStateShortOfItsParticipantsIsIgnored)
     Session s = logIn();
     s.process();
     const std::vector<std::pair<const char*, Bytes>> ignored = {
-        {"offset and started only", WireWriter(10).u8(1).u16(5).u8(1).bytes()},
-        {"offset runs short", WireWriter(10).u8(1).u8(5).bytes()},
-        {"no started flag", WireWriter(10).u8(0).bytes()},
-        {"participants run short", WireWriter(10).u8(0).u8(1).u64(2).u16(0).bytes()},
-        {"hostile participant count", WireWriter(10).u8(0).u8(1).u64(~uint64_t{0}).u16(0).bytes()},
+        {"offset and started only", WireWriter(LobbyMessageType::RUNNING_GAME_STATE).u8(1).u16(5).u8(1).bytes()},
+        {"offset runs short", WireWriter(LobbyMessageType::RUNNING_GAME_STATE).u8(1).u8(5).bytes()},
+        {"no started flag", WireWriter(LobbyMessageType::RUNNING_GAME_STATE).u8(0).bytes()},
+        {"participants run short", WireWriter(LobbyMessageType::RUNNING_GAME_STATE).u8(0).u8(1).u64(2).u16(0).bytes()},
+        {"hostile participant count",
+         WireWriter(LobbyMessageType::RUNNING_GAME_STATE).u8(0).u8(1).u64(~uint64_t{0}).u16(0).bytes()},
     };
     for (const auto& [name, message] : ignored) {
         deliverTogether(s, {lobbyWithOwnRoom(), message});
@@ -293,7 +296,9 @@ TEST_F(LobbyClientTest, ARunningGameStateShortOfItsParticipantsIsIgnored)
         EXPECT_FALSE(s.client->ownRoomShowsRunningGame()) << name;
     }
 
-    deliverTogether(s, {lobbyWithOwnRoom(), WireWriter(10).u8(0).u8(1).u64(1).u16(0).u64(2).u8(1).bytes()});
+    deliverTogether(s,
+                    {lobbyWithOwnRoom(),
+                     WireWriter(LobbyMessageType::RUNNING_GAME_STATE).u8(0).u8(1).u64(1).u16(0).u64(2).u8(1).bytes()});
     ASSERT_TRUE(s.client->snapshot());
     EXPECT_EQ(*s.client->lobbyState().room(0)->runningGame, (RunningGameState{std::nullopt, true, {0}, {}}));
 }
@@ -304,7 +309,7 @@ TEST_F(LobbyClientTest, GameStartKeepsTheTokenOutOfTheLog)
     Session s = logIn();
     s.process();
     testing::internal::CaptureStdout();
-    deliverTogether(s, {WireWriter(9).u64(0x1122334455667788).bytes()});
+    deliverTogether(s, {WireWriter(LobbyMessageType::GAME_START).u64(0x1122334455667788).bytes()});
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Game started! Auth token: (hidden)\n");
     EXPECT_EQ(s.client->gameAuthToken(), 0x1122334455667788u);
 }
@@ -314,20 +319,23 @@ TEST_F(LobbyClientTest, WithoutAnOwnRoomRunningGameStateAndStartDoNothing)
     start();
     Session s = logIn();
     s.process();
-    const Bytes running = WireWriter(10).u8(0).u8(1).u64(1).u16(0).u64(1).u8(0).bytes();
+    const Bytes running =
+        WireWriter(LobbyMessageType::RUNNING_GAME_STATE).u8(0).u8(1).u64(1).u16(0).u64(1).u8(0).bytes();
 
-    deliverTogether(s, {WireWriter(4).u64(1).u8(1).sized({1}).i16(-1).u64(0).bytes(), running});
+    deliverTogether(
+        s, {WireWriter(LobbyMessageType::LOBBY_STATE).u64(1).u8(1).sized({1}).i16(-1).u64(0).bytes(), running});
     EXPECT_FALSE(s.client->snapshot());
-    deliverTogether(s, {WireWriter(4).u64(1).u8(1).sized({1}).i16(3).u64(0).bytes(), running});
+    deliverTogether(s,
+                    {WireWriter(LobbyMessageType::LOBBY_STATE).u64(1).u8(1).sized({1}).i16(3).u64(0).bytes(), running});
     EXPECT_FALSE(s.client->snapshot());
-    deliverTogether(s, {WireWriter(4).u64(0).u64(0).bytes(), running});
+    deliverTogether(s, {WireWriter(LobbyMessageType::LOBBY_STATE).u64(0).u64(0).bytes(), running});
     EXPECT_FALSE(s.client->snapshot());
     EXPECT_FALSE(s.client->runningGameStarted());
     EXPECT_TRUE(s.client->allOthersDisconnected());
 
     s.client->startGame();
     server_->step();
-    EXPECT_EQ(server_->countReceived(9), 0u);
+    EXPECT_EQ(server_->countReceived(LobbyMessageType::GAME_START), 0u);
 }
 
 Bytes gameResults(uint32_t firstIndex, const std::vector<bool>& completed)
@@ -401,14 +409,23 @@ TEST_F(LobbyClientTest, PlayerNamesAreTakenUpToAShortfall)
     Session s = logIn();
     s.process();
     const Bytes ada{0xA1}, bob{0xB0}, cy{0xC7};
-    Bytes names = WireWriter(13).u64(3).sized(ada).text("Ada").u8(0).sized(bob).text("Bob").u8(1).sized(cy).bytes();
+    Bytes names = WireWriter(LobbyMessageType::PLAYER_NAMES)
+                      .u64(3)
+                      .sized(ada)
+                      .text("Ada")
+                      .u8(0)
+                      .sized(bob)
+                      .text("Bob")
+                      .u8(1)
+                      .sized(cy)
+                      .bytes();
     deliverTogether(s, {names});
     EXPECT_EQ(s.client->players().name(ada), "Ada");
     EXPECT_TRUE(s.client->players().isGuest(bob));
     EXPECT_EQ(s.client->players().name(cy), "");
 
     // A count beyond the bytes after it leaves the list empty.
-    deliverTogether(s, {WireWriter(13).u64(1000).sized(ada).text("Eve").u8(0).bytes()});
+    deliverTogether(s, {WireWriter(LobbyMessageType::PLAYER_NAMES).u64(1000).sized(ada).text("Eve").u8(0).bytes()});
     EXPECT_EQ(s.client->players().name(ada), "Ada");
 }
 
@@ -422,7 +439,7 @@ TEST_F(LobbyClientTest, ServerErrorsQueueUpToFiftyAndAFatalOneEndsTheConnection)
                                .count();
     std::vector<Bytes> errors;
     for (int i = 0; i < 51; ++i)
-        errors.push_back(WireWriter(15).u8(0).text("error " + std::to_string(i)).bytes());
+        errors.push_back(WireWriter(LobbyMessageType::SERVER_ERROR).u8(0).text("error " + std::to_string(i)).bytes());
     deliverTogether(s, errors);
 
     ASSERT_EQ(s.client->serverErrors().size(), 50u);
@@ -433,7 +450,7 @@ TEST_F(LobbyClientTest, ServerErrorsQueueUpToFiftyAndAFatalOneEndsTheConnection)
     s.client->markServerErrorsShown();
     EXPECT_TRUE(s.client->serverErrors().back().shown);
 
-    EXPECT_EQ(failureOf(s, WireWriter(15).u8(2).text("Server going down").bytes()),
+    EXPECT_EQ(failureOf(s, WireWriter(LobbyMessageType::SERVER_ERROR).u8(2).text("Server going down").bytes()),
               "Error received from server: Server going down");
     EXPECT_EQ(s.client->serverErrors().back().text, "error 50");
 }
@@ -463,12 +480,13 @@ INSTANTIATE_TEST_SUITE_P(
                     BadMessage{"HighestCode", {255}, "Unknown message type from server: 255"},
                     BadMessage{"ShortGameStart", {9, 1, 2, 3, 4, 5, 6, 7}, "Invalid game start message"},
                     BadMessage{"EmptyServerError", {15}, "Failed to parse SERVER_ERROR message"},
-                    BadMessage{"HostileErrorText", WireWriter(15).u8(0).u64(~uint64_t{0}).u8('x').bytes(),
+                    BadMessage{"HostileErrorText",
+                               WireWriter(LobbyMessageType::SERVER_ERROR).u8(0).u64(~uint64_t{0}).u8('x').bytes(),
                                "Failed to parse SERVER_ERROR message"},
                     BadMessage{"RecordingWithoutId", {18, 7}, "Failed to parse RECORDING_DATA message"},
                     BadMessage{"RecordingWithoutLength", {18, 7, 0, 1, 0, 0}, "Failed to parse RECORDING_DATA message"},
                     BadMessage{"RecordingLongerThanItsBytes",
-                               WireWriter(18).u16(7).u64(1000).raw(Bytes(999, 1)).bytes(),
+                               WireWriter(LobbyMessageType::RECORDING_DATA).u16(7).u64(1000).raw(Bytes(999, 1)).bytes(),
                                "Failed to parse RECORDING_DATA message"}),
     [](const testing::TestParamInfo<BadMessage>& info) { return info.param.name; });
 
@@ -478,10 +496,12 @@ TEST_F(LobbyClientTest, HostileCountsInLenientMessagesAreRefusedWithoutAllocatin
     Session s = logIn();
     s.process();
     const LobbyState before = s.client->lobbyState();
-    deliverTogether(s,
-                    {WireWriter(4).u64(uint64_t{1} << 62).u8(1).bytes(),
-                     WireWriter(12).u32(5).u64(~uint64_t{0}).bytes(), WireWriter(13).u64(~uint64_t{0} >> 1).bytes(),
-                     lobbyWithOwnRoom(), WireWriter(10).u8(1).u16(9).u8(1).u64(uint64_t{1} << 60).u16(0).bytes()});
+    deliverTogether(
+        s,
+        {WireWriter(LobbyMessageType::LOBBY_STATE).u64(uint64_t{1} << 62).u8(1).bytes(),
+         WireWriter(LobbyMessageType::GAME_RESULTS).u32(5).u64(~uint64_t{0}).bytes(),
+         WireWriter(LobbyMessageType::PLAYER_NAMES).u64(~uint64_t{0} >> 1).bytes(), lobbyWithOwnRoom(),
+         WireWriter(LobbyMessageType::RUNNING_GAME_STATE).u8(1).u16(9).u8(1).u64(uint64_t{1} << 60).u16(0).bytes()});
     EXPECT_TRUE(s.client->records().empty());
     EXPECT_FALSE(s.client->snapshot());
     EXPECT_FALSE(s.client->lobbyState().room(0)->runningGame);
@@ -520,7 +540,7 @@ TEST_F(LobbyClientTest, RecordingDataIsTakenOnlyWhenRequestedAndWithinTheCap)
     start();
     Session s = logIn();
     s.process();
-    const Bytes marker = WireWriter(15).u8(0).text("marker").bytes();
+    const Bytes marker = WireWriter(LobbyMessageType::SERVER_ERROR).u8(0).text("marker").bytes();
     auto deliver = [&](const Bytes& message) {
         const size_t errors = s.client->serverErrors().size();
         server_->sendMessage(0, message);
@@ -528,7 +548,10 @@ TEST_F(LobbyClientTest, RecordingDataIsTakenOnlyWhenRequestedAndWithinTheCap)
         return pump({&s}, [&] { return s.client->serverErrors().size() > errors; });
     };
     auto recording = [](uint16_t id, uint64_t size) {
-        return WireWriter(18).u16(id).sized(Bytes(static_cast<size_t>(size), 0x5A)).bytes();
+        return WireWriter(LobbyMessageType::RECORDING_DATA)
+            .u16(id)
+            .sized(Bytes(static_cast<size_t>(size), 0x5A))
+            .bytes();
     };
 
     ASSERT_TRUE(deliver(recording(5, 10)));
@@ -558,7 +581,8 @@ TEST_F(LobbyClientTest, ARecordingThatCannotBeWrittenStaysRequested)
     data_.write("recordings", "not a folder");
 
     const std::string path = (data_.path() / "recordings" / "recording4.bin").string();
-    EXPECT_EQ(failureOf(s, WireWriter(18).u16(4).sized({1, 2, 3}).bytes()), "Failed to create recording file: " + path);
+    EXPECT_EQ(failureOf(s, WireWriter(LobbyMessageType::RECORDING_DATA).u16(4).sized({1, 2, 3}).bytes()),
+              "Failed to create recording file: " + path);
     EXPECT_EQ(s.client->recordingStatus(4), (RecordingStatus{false, true}));
 }
 
@@ -592,7 +616,7 @@ TEST_F(LobbyClientTest, KeepAliveGoesOutAfterFiveSecondsWithoutSending)
     Session s = logIn();
     auto keepAlives = [&] {
         server_->step();
-        return server_->countReceived(16);
+        return server_->countReceived(LobbyMessageType::KEEP_ALIVE);
     };
     testing::internal::CaptureStdout();
     clock_.advance(4999ms);

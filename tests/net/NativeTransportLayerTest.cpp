@@ -22,7 +22,7 @@ public:
     void receive(std::function<void(const uint8_t*, size_t)>, bool) override {}
     void disconnect() override {}
     bool isConnected() override { return true; }
-    int connectionState() override { return 2; }
+    int connectionState() override { return connected; }
     std::string errorDetail() override { return {}; }
     bool hasDatagramChannel() override { return channel_ != nullptr; }
     std::unique_ptr<IDatagramChannel> takeDatagramChannel() override { return std::move(channel_); }

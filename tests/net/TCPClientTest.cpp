@@ -26,7 +26,7 @@ protected:
         client_ = std::make_unique<TCPClient>("127.0.0.1", server_.port(), sendStallLimit);
         ASSERT_TRUE(server_.accept());
         ASSERT_TRUE(pollUntil([&] { return client_->pollConnect(); }));
-        ASSERT_EQ(client_->connectionState(), 2);
+        ASSERT_EQ(client_->connectionState(), IReliableChannel::connected);
     }
 
     // One receive call; returns the messages it delivered.
@@ -150,7 +150,7 @@ TEST_F(TCPClientTest, PeerClosingStillDeliversTheCompleteMessagesBeforeDisconnec
 
         EXPECT_EQ(got, (std::vector<Bytes>{first, second}));
         EXPECT_EQ(log, "Connection closed by server\n");
-        EXPECT_EQ(client_->connectionState(), 0);
+        EXPECT_EQ(client_->connectionState(), IReliableChannel::disconnected);
         EXPECT_FALSE(client_->isConnected());
         EXPECT_FALSE(client_->pollConnect());
         const uint8_t byte = 1;
@@ -200,7 +200,7 @@ TEST_F(TCPClientTest, AnnouncedLengthBeyondTheLimitDropsTheConnection)
 TEST_F(TCPClientTest, DisconnectEndsTheConnectionForTheServer)
 {
     client_->disconnect();
-    EXPECT_EQ(client_->connectionState(), 0);
+    EXPECT_EQ(client_->connectionState(), IReliableChannel::disconnected);
     EXPECT_TRUE(server_.receive(1).empty());
 }
 
@@ -220,7 +220,7 @@ TEST_F(TCPClientTest, HandlerThatDisconnectsStopsDelivery)
         },
         false);
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(client_->connectionState(), 0);
+    EXPECT_EQ(client_->connectionState(), IReliableChannel::disconnected);
 }
 
 TEST_F(TCPClientTest, MessageWhoseHandlerFailsIsNotDeliveredAgain)
@@ -247,7 +247,7 @@ TEST_F(TCPClientTest, SendThatStallsGivesUpAndDropsTheConnection)
 
     EXPECT_FALSE(sent);
     EXPECT_EQ(log, "Failed to send message: " + std::to_string(EAGAIN) + "\n");
-    EXPECT_EQ(client_->connectionState(), 0);
+    EXPECT_EQ(client_->connectionState(), IReliableChannel::disconnected);
 }
 
 TEST(TCPClientConnect, ClosedPortFailsWithTheErrorCode)
@@ -256,11 +256,11 @@ TEST(TCPClientConnect, ClosedPortFailsWithTheErrorCode)
     TCPClient client("127.0.0.1", unusedLocalPort(SOCK_STREAM));
     pollUntil([&] {
         client.pollConnect();
-        return client.connectionState() != 1;
+        return client.connectionState() != IReliableChannel::connecting;
     });
     const std::string log = testing::internal::GetCapturedStderr();
 
-    EXPECT_EQ(client.connectionState(), 0);
+    EXPECT_EQ(client.connectionState(), IReliableChannel::disconnected);
     EXPECT_FALSE(client.isConnected());
     EXPECT_EQ(log, "Connection failed: " + std::to_string(ECONNREFUSED) + "\n");
     EXPECT_EQ(client.errorDetail(), "");

@@ -20,30 +20,6 @@ namespace {
 
 constexpr uint32_t minimumClientVersion = 1008;
 
-enum : uint8_t {
-    versionType = 0,
-    connectionResponseType = 1,
-    authRequestType = 2,
-    authResponseType = 3,
-    lobbyStateType = 4,
-    moveToGameRoomType = 5,
-    setReadyStateType = 6,
-    moveToSlotType = 7,
-    createGameType = 8,
-    gameStartType = 9,
-    runningGameStateType = 10,
-    gameEndType = 11,
-    gameResultsType = 12,
-    playerNamesType = 13,
-    changeNameType = 14,
-    serverErrorType = 15,
-    keepAliveType = 16,
-    requestRecordingType = 17,
-    recordingDataType = 18,
-    guestCredentialsType = 19,
-    uploadRecordingType = 20,
-};
-
 // Reads the client's messages with the server's own little-endian reader; every read
 // fails on a shortfall.
 class WireReader {
@@ -353,12 +329,12 @@ void FakeLobbyServer::handleMessage(size_t connection, const uint8_t* data, size
         closeLocked(connection);
         return;
     }
-    const uint8_t type = data[0];
-    received_.push_back({connection, type, std::vector<uint8_t>(data + 1, data + length)});
+    received_.push_back({connection, data[0], std::vector<uint8_t>(data + 1, data + length)});
+    const auto type = static_cast<LobbyMessageType>(data[0]);
     Connection& c = connections_[connection];
-    if (c.handshake == 0 && type == versionType)
+    if (c.handshake == 0 && type == LobbyMessageType::VERSION)
         handleVersion(connection, data + 1, length - 1);
-    else if (c.handshake == 1 && type == authRequestType)
+    else if (c.handshake == 1 && type == LobbyMessageType::AUTH_REQUEST)
         handleAuthRequest(connection, data + 1, length - 1);
     else if (c.handshake == 2 && c.player)
         handleLobbyMessage(*c.player, type, data + 1, length - 1);
@@ -376,9 +352,10 @@ void FakeLobbyServer::handleVersion(size_t connection, const uint8_t* body, size
     }
     Connection& c = connections_[connection];
     c.nonce = settings_.nonce.empty() ? randomBytes(16) : settings_.nonce;
-    queueFrame(connection, WireWriter(versionType).u32(settings_.serverVersion).bytes());
+    queueFrame(connection, WireWriter(LobbyMessageType::VERSION).u32(settings_.serverVersion).bytes());
 
-    const std::vector<uint8_t> response = WireWriter(connectionResponseType).u8(1).sized(c.nonce).bytes();
+    const std::vector<uint8_t> response =
+        WireWriter(LobbyMessageType::CONNECTION_RESPONSE).u8(1).sized(c.nonce).bytes();
     if (settings_.fault == HandshakeFault::CloseAfterVersion) {
         c.closeWhenFlushed = true;
         return;
@@ -390,7 +367,7 @@ void FakeLobbyServer::handleVersion(size_t connection, const uint8_t* body, size
         return;
     }
     if (!settings_.acceptClientVersion || clientVersion < minimumClientVersion) {
-        queueFrame(connection, WireWriter(connectionResponseType).u8(0).bytes());
+        queueFrame(connection, WireWriter(LobbyMessageType::CONNECTION_RESPONSE).u8(0).bytes());
         return;
     }
     queueFrame(connection, response);
@@ -399,7 +376,7 @@ void FakeLobbyServer::handleVersion(size_t connection, const uint8_t* body, size
         // The player number is given before the request that proves the account has
         // arrived; the request is checked when it comes.
         uint16_t player = addPlayer(connection, {}, "Player", false);
-        queueFrame(connection, WireWriter(authResponseType).u8(1).u16(7).u16(9).u16(player).bytes());
+        queueFrame(connection, WireWriter(LobbyMessageType::AUTH_RESPONSE).u8(1).u16(7).u16(9).u16(player).bytes());
         c.eagerAnswered = true;
         if (settings_.announceAfterLogin)
             announceTo(connection);
@@ -440,12 +417,13 @@ void FakeLobbyServer::handleAuthRequest(size_t connection, const uint8_t* body, 
     std::optional<uint16_t> player = login(connection, id, hash, reason, secret);
     if (!player) {
         // The connection stays open: the client ends the attempt itself.
-        queueFrame(connection, WireWriter(authResponseType).u8(0).text(reason).bytes());
+        queueFrame(connection, WireWriter(LobbyMessageType::AUTH_RESPONSE).u8(0).text(reason).bytes());
         return;
     }
     if (id.empty())
-        queueFrame(connection, WireWriter(guestCredentialsType).sized(players_[*player]->id).sized(secret).bytes());
-    queueFrame(connection, WireWriter(authResponseType).u8(1).u16(7).u16(9).u16(*player).bytes());
+        queueFrame(connection,
+                   WireWriter(LobbyMessageType::GUEST_CREDENTIALS).sized(players_[*player]->id).sized(secret).bytes());
+    queueFrame(connection, WireWriter(LobbyMessageType::AUTH_RESPONSE).u8(1).u16(7).u16(9).u16(*player).bytes());
     c.handshake = 2;
     if (settings_.announceAfterLogin)
         announceTo(connection);
@@ -496,12 +474,12 @@ void FakeLobbyServer::announceTo(size_t connection)
     sendGameResults(connection);
 }
 
-void FakeLobbyServer::handleLobbyMessage(uint16_t player, uint8_t type, const uint8_t* body, size_t length)
+void FakeLobbyServer::handleLobbyMessage(uint16_t player, LobbyMessageType type, const uint8_t* body, size_t length)
 {
     const size_t connection = players_[player]->connection;
     WireReader in(body, length);
     switch (type) {
-    case moveToGameRoomType: {
+    case LobbyMessageType::MOVE_TO_GAME_ROOM: {
         int16_t room = 0;
         if (!in.i16(room))
             break;
@@ -518,17 +496,17 @@ void FakeLobbyServer::handleLobbyMessage(uint16_t player, uint8_t type, const ui
         broadcastLobbyStateLocked();
         return;
     }
-    case setReadyStateType:
-    case moveToSlotType: {
+    case LobbyMessageType::SET_READY_STATE:
+    case LobbyMessageType::MOVE_TO_SLOT: {
         bool ready = false;
         int16_t slot = 0;
-        if (type == setReadyStateType ? !in.boolean(ready) : !in.i16(slot))
+        if (type == LobbyMessageType::SET_READY_STATE ? !in.boolean(ready) : !in.i16(slot))
             break;
         if (players_[player]->room >= 0) {
             Room& room = *rooms_[static_cast<size_t>(players_[player]->room)];
             size_t member =
                 static_cast<size_t>(std::find(room.members.begin(), room.members.end(), player) - room.members.begin());
-            if (type == setReadyStateType) {
+            if (type == LobbyMessageType::SET_READY_STATE) {
                 room.ready[member] = ready;
             } else {
                 room.requestedSlot[member] = slot;
@@ -538,7 +516,7 @@ void FakeLobbyServer::handleLobbyMessage(uint16_t player, uint8_t type, const ui
         broadcastLobbyStateLocked();
         return;
     }
-    case createGameType: {
+    case LobbyMessageType::CREATE_GAME: {
         Room room;
         if (!in.text(room.description) || !in.sized(room.gameConfig) || !in.u16(room.minPlayers) ||
             !in.u16(room.maxPlayers) || !in.boolean(room.allowRepeatedPlayerIds) || !in.boolean(room.allowGuests))
@@ -555,21 +533,21 @@ void FakeLobbyServer::handleLobbyMessage(uint16_t player, uint8_t type, const ui
         broadcastLobbyStateLocked();
         return;
     }
-    case gameStartType: {
+    case LobbyMessageType::GAME_START: {
         uint64_t stamp = 0;
         if (!in.u64(stamp))
             break;
         startGame(player, stamp);
         return;
     }
-    case gameEndType: {
+    case LobbyMessageType::GAME_END: {
         std::vector<uint8_t> result;
         if (!in.sized(result))
             break;
         reportGameEnd(player, result);
         return;
     }
-    case changeNameType: {
+    case LobbyMessageType::CHANGE_NAME: {
         std::string name;
         if (!in.text(name))
             break;
@@ -578,20 +556,21 @@ void FakeLobbyServer::handleLobbyMessage(uint16_t player, uint8_t type, const ui
         broadcastPlayerNames();
         return;
     }
-    case keepAliveType:
+    case LobbyMessageType::KEEP_ALIVE:
         return;
-    case requestRecordingType: {
+    case LobbyMessageType::REQUEST_RECORDING: {
         uint16_t id = 0;
         if (!in.u16(id))
             break;
         auto found = recordings_.find(id);
         if (found == recordings_.end())
-            queueFrame(connection, WireWriter(serverErrorType).u8(0).text("Recording not found").bytes());
+            queueFrame(connection,
+                       WireWriter(LobbyMessageType::SERVER_ERROR).u8(0).text("Recording not found").bytes());
         else
-            queueFrame(connection, WireWriter(recordingDataType).u16(id).sized(found->second).bytes());
+            queueFrame(connection, WireWriter(LobbyMessageType::RECORDING_DATA).u16(id).sized(found->second).bytes());
         return;
     }
-    case uploadRecordingType: {
+    case LobbyMessageType::UPLOAD_RECORDING: {
         std::vector<uint8_t> file;
         if (!in.sized(file))
             break;
@@ -675,7 +654,7 @@ void FakeLobbyServer::startGame(uint16_t player, uint64_t stamp)
     const bool allReady = room && std::all_of(room->ready.begin(), room->ready.end(), [](bool r) { return r; });
     if (!room || room->members.front() != player || stamp != room->startStamp || !allReady || room->running ||
         room->members.size() < room->minPlayers) {
-        queueFrame(connection, WireWriter(serverErrorType).u8(0).text("Cannot start the game").bytes());
+        queueFrame(connection, WireWriter(LobbyMessageType::SERVER_ERROR).u8(0).text("Cannot start the game").bytes());
         return;
     }
 
@@ -706,7 +685,7 @@ void FakeLobbyServer::startGame(uint16_t player, uint64_t stamp)
     lastTokens_.clear();
     for (uint16_t member : room->members) {
         lastTokens_[member] = nextToken_;
-        queueFrame(players_[member]->connection, WireWriter(gameStartType).u64(nextToken_++).bytes());
+        queueFrame(players_[member]->connection, WireWriter(LobbyMessageType::GAME_START).u64(nextToken_++).bytes());
     }
     broadcastLobbyStateLocked();
 }
@@ -780,7 +759,7 @@ void FakeLobbyServer::sendGameResults(size_t connection)
 
 std::vector<uint8_t> FakeLobbyServer::lobbyStateMessage() const
 {
-    WireWriter w(lobbyStateType);
+    WireWriter w(LobbyMessageType::LOBBY_STATE);
     w.u64(players_.size());
     for (const auto& player : players_) {
         w.boolean(player.has_value());
@@ -798,14 +777,14 @@ std::vector<uint8_t> FakeLobbyServer::lobbyStateMessage() const
 
 std::vector<uint8_t> FakeLobbyServer::runningGameStateMessage(const Running& running) const
 {
-    WireWriter w(runningGameStateType);
+    WireWriter w(LobbyMessageType::RUNNING_GAME_STATE);
     writeRunningGame(w, running);
     return w.bytes();
 }
 
 std::vector<uint8_t> FakeLobbyServer::playerNamesMessage() const
 {
-    WireWriter w(playerNamesType);
+    WireWriter w(LobbyMessageType::PLAYER_NAMES);
     size_t count = std::count_if(players_.begin(), players_.end(), [](const auto& p) { return p.has_value(); });
     w.u64(count);
     for (const auto& player : players_)
@@ -816,7 +795,7 @@ std::vector<uint8_t> FakeLobbyServer::playerNamesMessage() const
 
 std::vector<uint8_t> FakeLobbyServer::gameResultsMessage() const
 {
-    WireWriter w(gameResultsType);
+    WireWriter w(LobbyMessageType::GAME_RESULTS);
     w.u32(settings_.firstResultIndex).u64(records_.size());
     for (const GameRecord& record : records_)
         writeGameRecord(w, record);
@@ -879,7 +858,7 @@ void FakeLobbyServer::sendRawBytes(size_t connection, const std::vector<uint8_t>
 void FakeLobbyServer::sendServerError(size_t connection, bool fatal, const std::string& text)
 {
     std::lock_guard lock(mutex_);
-    queueFrame(connection, WireWriter(serverErrorType).boolean(fatal).text(text).bytes());
+    queueFrame(connection, WireWriter(LobbyMessageType::SERVER_ERROR).boolean(fatal).text(text).bytes());
     flush(connection);
 }
 
@@ -913,6 +892,11 @@ std::vector<FakeLobbyServer::Received> FakeLobbyServer::received() const
 {
     std::lock_guard lock(mutex_);
     return received_;
+}
+
+size_t FakeLobbyServer::countReceived(LobbyMessageType type) const
+{
+    return countReceived(static_cast<uint8_t>(type));
 }
 
 size_t FakeLobbyServer::countReceived(uint8_t type) const

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "GameRecord.h"
+#include "LobbyMessages.h"
 
 // How the fake breaks off a handshake on purpose.
 enum class HandshakeFault {
@@ -115,6 +116,8 @@ public:
     void closeConnection(size_t connection);
 
     std::vector<Received> received() const;
+    size_t countReceived(LobbyMessageType type) const;
+    // Any code, also one outside the message set.
     size_t countReceived(uint8_t type) const;
     std::vector<std::vector<uint8_t>> uploads() const;
     std::optional<Room> room(uint16_t index) const;
@@ -154,7 +157,7 @@ private:
     void handleMessage(size_t connection, const uint8_t* data, size_t length);
     void handleVersion(size_t connection, const uint8_t* body, size_t length);
     void handleAuthRequest(size_t connection, const uint8_t* body, size_t length);
-    void handleLobbyMessage(uint16_t player, uint8_t type, const uint8_t* body, size_t length);
+    void handleLobbyMessage(uint16_t player, LobbyMessageType type, const uint8_t* body, size_t length);
     std::optional<uint16_t> login(size_t connection, const std::vector<uint8_t>& id, std::optional<uint64_t> hash,
                                   std::string& reason, std::vector<uint8_t>& guestSecretOut);
     uint16_t addPlayer(size_t connection, const std::vector<uint8_t>& id, const std::string& name, bool guest);

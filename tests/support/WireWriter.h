@@ -4,11 +4,14 @@
 #include <string_view>
 #include <vector>
 
+#include "LobbyMessages.h"
+
 // The lobby fake writes its messages byte by byte with this, never with the client's
 // encoders, so that a codec fault cannot hide behind the same fault on the server side.
 // Tests use it to build malformed and hostile messages.
 class WireWriter {
 public:
+    explicit WireWriter(LobbyMessageType type) : WireWriter(static_cast<uint8_t>(type)) {}
     explicit WireWriter(uint8_t type) { bytes_.push_back(type); }
     WireWriter() = default;
 
