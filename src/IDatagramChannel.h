@@ -7,6 +7,13 @@
 
 #include "TransportDiagnostics.h"
 
+// The first byte of every datagram of the game protocol.
+enum class DatagramKind : uint8_t {
+    hello = 1,    // client to server: the game's authentication token
+    confirm = 2,  // server to client: the token was taken
+    orders = 3,   // both directions: order frames and their acknowledgement
+};
+
 // The channel to a game server that carries the order datagrams.
 class IDatagramChannel {
 public:

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr uint8_t orderDatagramType = 3;
 constexpr size_t maxEntriesPerDatagram = 255;
 constexpr size_t maxEntryBytes = 255;
 // Server frames held but not yet played. A server that keeps to the exchange is never
@@ -65,7 +64,7 @@ public:
         uint64_t newestFrame = acknowledgedCount_ + count - 1;
 
         ByteWriter datagram;
-        datagram.writeU8(orderDatagramType);
+        datagram.writeU8(static_cast<uint8_t>(DatagramKind::orders));
         datagram.writeU64(newestFrame);
         datagram.writeU64(receivedCount_);
         datagram.writeU8(static_cast<uint8_t>(count));
@@ -89,8 +88,8 @@ public:
         uint64_t newestFrame = 0;
         uint64_t ack = 0;
         uint8_t count = 0;
-        if (!in.readU8(type) || type != orderDatagramType || !in.readU64(newestFrame) || !in.readU64(ack) ||
-            !in.readU8(count))
+        if (!in.readU8(type) || type != static_cast<uint8_t>(DatagramKind::orders) || !in.readU64(newestFrame) ||
+            !in.readU64(ack) || !in.readU8(count))
             return;
 
         std::vector<std::span<const uint8_t>> entries(count);

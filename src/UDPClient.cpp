@@ -12,9 +12,6 @@ namespace {
 // The largest UDP payload over IPv4.
 constexpr size_t receiveBufferSize = 65507;
 
-constexpr uint8_t helloType = 1;
-constexpr uint8_t confirmType = 2;
-
 class ConfirmHandler {
 public:
     explicit ConfirmHandler(IDatagramChannel& channel) : channel_(channel) {}
@@ -24,7 +21,7 @@ public:
         channel_.receive([this](const uint8_t* data, size_t length) {
             ByteReader in(data, length);
             uint8_t kind = 0;
-            if (in.readU8(kind) && kind == confirmType)
+            if (in.readU8(kind) && kind == static_cast<uint8_t>(DatagramKind::confirm))
                 confirmed_ = true;
         });
     }
@@ -128,7 +125,7 @@ std::optional<TransportDiagnostics> UDPClient::diagnostics()
 void confirmDatagramChannel(IDatagramChannel& channel, uint64_t authToken, const ConfirmTiming& timing)
 {
     ByteWriter helloWriter;
-    helloWriter.writeU8(helloType);
+    helloWriter.writeU8(static_cast<uint8_t>(DatagramKind::hello));
     helloWriter.writeU64(authToken);
     const std::vector<uint8_t> hello = helloWriter.take();
 

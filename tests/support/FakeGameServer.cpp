@@ -16,9 +16,9 @@
 
 namespace {
 
-constexpr uint8_t helloType = 1;
-constexpr uint8_t confirmType = 2;
-constexpr uint8_t ordersType = 3;
+constexpr uint8_t helloType = static_cast<uint8_t>(DatagramKind::hello);
+constexpr uint8_t confirmType = static_cast<uint8_t>(DatagramKind::confirm);
+constexpr uint8_t ordersType = static_cast<uint8_t>(DatagramKind::orders);
 constexpr size_t headerSize = 18;
 constexpr uint64_t maxEntries = 255;
 constexpr int malformedKinds = 7;
