@@ -45,7 +45,7 @@ void countRankedMatch(const GameRecord& record, const std::string& gameName, int
 void countFriendlyGame(const GameRecord& record, uint16_t id, const std::string& gameName, const GameSettings& settings,
                        const GameRegistry& registry, const GameResult& result, const CompletedGameTables& tables)
 {
-    if (gameName != snarvelsTitle || !hasGame(registry, snarvelsTitle))
+    if (gameName != snarvelsTitle)
         return;
     const IGame& snarvels = *registry.lookup(snarvelsTitle);
     const GameSettings defaults = snarvels.makeDefaultSettings();
@@ -68,7 +68,7 @@ void processCompletedGames(const std::vector<GameRecord>& records, uint32_t firs
         if (!record)
             continue;
         GameConfig config;
-        if (!decodeConfig(record->gameConfig, config))
+        if (!decodeConfig(record->gameConfig, config) || !hasGame(registry, config.gameName))
             continue;
         const std::optional<std::vector<uint8_t>> blob = record->agreedResult();
         if (!blob)

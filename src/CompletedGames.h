@@ -19,10 +19,10 @@ struct CompletedGameTables {
 
 // Counts each newly completed game record, in the order of newResults, where it
 // belongs: the record with id i is records[i - firstResultIndex], counted in 16 bits as
-// record ids are (gameRecordWithId). A record is skipped
-// when no such record is held, its configuration does not decode, its players did not
-// report one agreed result, or its lists do not fit its game. A ranked record of a game
-// the registry lacks throws the registry's std::out_of_range.
+// record ids are (gameRecordWithId). A record is skipped when no such record is held, its
+// configuration does not decode, the registry does not hold its game (a server may list
+// games of newer clients), its players did not report one agreed result, or its lists do
+// not fit its game. Never throws for anything a record holds.
 void processCompletedGames(const std::vector<GameRecord>& records, uint32_t firstResultIndex,
                            const std::vector<uint16_t>& newResults, const GameRegistry& registry,
                            const CompletedGameTables& tables);

@@ -1,7 +1,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -249,10 +248,19 @@ TEST_F(CompletedGamesTest, RankedGameWithRepeatedIdsIsReportedOnce)
     EXPECT_TRUE(glintmarchRatings_.ranking(99).empty());
 }
 
-TEST_F(CompletedGamesTest, RankedGameOfAnUnknownGameIsTheRegistrysError)
+// A server may list games that only newer clients have; they count nowhere here, and the
+// records after them still count.
+TEST_F(CompletedGamesTest, RecordsOfAGameTheRegistryLacksAreSkipped)
 {
-    const GameRecord record = recordOf(configBytes("Chess", ranked(0)), {ann, bo}, {0, 1}, resultBlob({{5}, {3}}));
-    EXPECT_THROW(process({record}, 0, {0}), std::out_of_range);
+    const std::vector<uint8_t> result = resultBlob({{5}, {3}});
+    const std::vector<GameRecord> records = {
+        recordOf(configBytes("Chess", ranked(0)), {ann, bo}, {0, 1}, result),
+        recordOf(configBytes("Chess", coop(0)), {ann}, {0}, result),
+        recordOf(configBytes("Chess", gameTypeFromSettings(snarvelsDefaults())), {ann, bo}, {0, 1}, result),
+        recordOf(configBytes("Skyvanes", ranked(0)), {ann, cy}, {0, 2}, result),
+    };
+    ASSERT_NO_THROW(process(records, 0, {0, 1, 2, 3}));
+    EXPECT_EQ(summary(), "glintmarch scores 0/0, snarvels scores 0, rated 0/2/0");
 }
 
 TEST_F(CompletedGamesTest, FriendlySnarvelsNeedsTheSnarvelsDefinition)
