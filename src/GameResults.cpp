@@ -137,7 +137,8 @@ void drawResultDetails(IAppState& app, const std::string& gameName, const Player
         ImGui::TextUnformatted(record.names.at(i).c_str());
         if (ImGui::IsItemHovered())
             playerTooltip(record.names[i], directory, record.ids[i]);
-        if (record.reportedResults.at(i).empty()) {
+        // A server may record fewer results than players: a missing one was not reported.
+        if (i >= record.reportedResults.size() || record.reportedResults[i].empty()) {
             ImGui::SameLine();
             if (record.completed)
                 ImGui::TextColored(red, "(abandoned or disconnected)");

@@ -21,14 +21,15 @@ constexpr uint32_t formatVersion = 3;
     throw std::runtime_error("Failed to load recording, " + reason);
 }
 
-// Every player list must name the same players, or replays and result checks would
-// index past one of them.
+// The ids, names and slots must name the same players, or a replay would index past one
+// of them. The reported results may be fewer or more: a server may write only those it
+// received, and the replay's check looks only for the result they agree on.
 void checkPlayerLists(const GameRecord& info)
 {
     size_t count = info.slots.size();
     if (count == 0)
         fail("recording has no players");
-    if (info.ids.size() != count || info.names.size() != count || info.reportedResults.size() != count)
+    if (info.ids.size() != count || info.names.size() != count)
         fail("player lists differ in length");
 }
 

@@ -268,6 +268,41 @@ TEST_F(ReplayVerificationTest, ReplayWithATamperedReportedResultFailsAtItsEnd)
     }
 }
 
+// A server may record fewer or more results than players; the replay is checked against
+// the result the reported ones agree on, if any.
+TEST_F(ReplayVerificationTest, ReportedResultsOfAnyCountAreCheckedByTheirAgreedResult)
+{
+    RecordedGame recorded = recordGame(app, fonts, digDownTutorialGame());
+    const std::vector<uint8_t> right = encodeGameResult(recorded.result);
+    GameResult wrong = recorded.result;
+    wrong.stateChecksum ^= 1;
+    struct Case {
+        const char* name;
+        std::vector<std::vector<uint8_t>> reported;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"none", {}, true},
+        {"two that agree", {right, right}, true},
+        {"an empty one and a wrong one", {{}, encodeGameResult(wrong)}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameRecord record = recorded.recording.info();
+        record.reportedResults = c.reported;
+        const Recording recording(
+            std::vector<PackedFrameOrders>(recorded.recording.chunks().begin(), recorded.recording.chunks().end()),
+            record);
+        ReplayDriver driver;
+        if (c.matches)
+            EXPECT_NO_THROW(replay(recording, driver));
+        else
+            EXPECT_THROW(replay(recording, driver), std::runtime_error);
+        EXPECT_TRUE(driver.replayed());
+        EXPECT_TRUE(driver.left());
+    }
+}
+
 TEST_F(ReplayVerificationTest, ReplayLeftBeforeItsRecordedEndIsNotCompared)
 {
     RecordedGame recorded = recordGame(app, fonts, digDownTutorialGame());

@@ -148,6 +148,8 @@ TEST_F(RecordingFilesTest, DamagedFilesAreRefusedWithTheirReason)
     GameRecord empty;
     GameRecord uneven = onePlayerRecord();
     uneven.names.push_back("extra");
+    GameRecord moreIds = onePlayerRecord();
+    moreIds.ids.push_back({1});
     auto headerOf = [](const GameRecord& info) {
         std::vector<uint8_t> bytes = Recording({}, info).serialize();
         return std::vector<uint8_t>(bytes.begin() + 8, bytes.end() - 8);
@@ -167,6 +169,7 @@ TEST_F(RecordingFilesTest, DamagedFilesAreRefusedWithTheirReason)
          "ran out of data while decoding game results"},
         {fileWith(headerOf(empty)), "recording has no players"},
         {fileWith(headerOf(uneven)), "player lists differ in length"},
+        {fileWith(headerOf(moreIds)), "player lists differ in length"},
         {fileWith(header, concat({le64(3), std::vector<uint8_t>(chunkPart.begin() + 8, chunkPart.end())})),
          "error reading chunk 2"},
         {fileWith(header, concat({le64(1), le64(0x7FFFFFFFFFFFFFFFull), {1, 2}})), "error reading chunk 0"},
@@ -175,6 +178,19 @@ TEST_F(RecordingFilesTest, DamagedFilesAreRefusedWithTheirReason)
         EXPECT_EQ(loadError(bytes), "Failed to load recording, " + reason);
 
     EXPECT_EQ(loadError(fileWith(header, {})), "loaded");  // a file may end before the chunk count
+}
+
+TEST_F(RecordingFilesTest, ReportedResultsOfAnyCountLoad)
+{
+    for (size_t count : {0, 1, 3}) {
+        GameRecord info = onePlayerRecord();
+        info.ids.push_back({7});
+        info.names.push_back("second");
+        info.slots.push_back(1);
+        info.reportedResults.assign(count, {1, 2});
+        fs::path path = writeFile("recording1.bin", Recording({{0, 0}}, info).serialize());
+        EXPECT_EQ(loadRecording(path).info(), info) << count << " results";
+    }
 }
 
 TEST_F(RecordingFilesTest, TruncationAtEveryOffsetFailsOrLosesOnlyTheChunks)

@@ -221,6 +221,19 @@ TEST_F(OfflinePagesTest, ReplayPageSelectsARecordingShowsItsDetailsAndReplaysIt)
     EXPECT_EQ(std::get<ReplayRecordingAction>(actions_[0]).index, 0);
 }
 
+TEST_F(OfflinePagesTest, ARecordingWithFewerResultsThanPlayersShowsTheMissingOneAsNotReported)
+{
+    app_.localRecordingRecords = {recordOf({"Ann", "Bo"}, {resultBlob({{3}, {1}}, 77)})};
+    app_.localRecordings.emplace_back(std::vector<PackedFrameOrders>{}, app_.localRecordingRecords[0]);
+    pages_.page() = RecordingReplayPage{};
+    ui_.frame(draw_);
+
+    ASSERT_TRUE(ui_.click(tableRow(0, "Co-op"), draw_));
+    std::vector<std::string> lines;
+    ASSERT_NO_THROW(lines = ImGuiTestFrame::lines(ui_.frame(draw_)));
+    EXPECT_THAT(lines, IsSupersetOf({"Bo (abandoned or disconnected)", "Single result reported:"}));
+}
+
 TEST_F(OfflinePagesTest, PageStaysUntilReset)
 {
     pages_.credentialsText()[0] = 'x';
