@@ -19,8 +19,10 @@ void sendOrThrow(IReliableChannel& channel, const std::vector<uint8_t>& message,
 }  // namespace
 
 ConnectToLobbyServer::ConnectToLobbyServer(std::shared_ptr<IReliableChannel> channel,
-                                           std::optional<Credentials> credentials)
-    : credentials_(std::move(credentials)), channel_(std::move(channel))
+                                           std::optional<Credentials> credentials, IClock& clock,
+                                           std::chrono::milliseconds silenceLimit)
+    : credentials_(std::move(credentials)), channel_(std::move(channel)), clock_(clock), silenceLimit_(silenceLimit),
+      lastHeard_(clock.now())
 {
     if (!channel_->isConnected())
         throw std::runtime_error("Failed to connect to lobby server");
@@ -33,7 +35,19 @@ void ConnectToLobbyServer::connect()
 {
     if (state_ == authenticated)
         return;
-    channel_->receive([this](const uint8_t* data, size_t length) { handleMessage(data, length); }, true);
+    bool heard = false;
+    channel_->receive(
+        [this, &heard](const uint8_t* data, size_t length) {
+            heard = true;
+            handleMessage(data, length);
+        },
+        true);
+    if (heard) {
+        lastHeard_ = clock_.now();
+    } else if (clock_.now() - lastHeard_ >= silenceLimit_) {
+        std::cerr << "No answer from the lobby server during the login" << std::endl;
+        channel_->disconnect();
+    }
 }
 
 void ConnectToLobbyServer::handleMessage(const uint8_t* data, size_t length)

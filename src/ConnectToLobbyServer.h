@@ -1,10 +1,12 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 
+#include "Clock.h"
 #include "Credentials.h"
 
 class IReliableChannel;
@@ -14,11 +16,19 @@ class IReliableChannel;
 // the server's answer. The lobby client takes over the same channel afterwards.
 class ConnectToLobbyServer {
 public:
+    // A server that sends no complete message for this long during the login is taken as
+    // lost, so that it cannot hold the client in the login for ever.
+    static constexpr std::chrono::milliseconds defaultSilenceLimit{15000};
+
     // Sends VERSION at once; throws when the channel is not connected or the send fails.
-    ConnectToLobbyServer(std::shared_ptr<IReliableChannel> channel, std::optional<Credentials> credentials);
+    ConnectToLobbyServer(std::shared_ptr<IReliableChannel> channel, std::optional<Credentials> credentials,
+                         IClock& clock = SteadyClock::instance(),
+                         std::chrono::milliseconds silenceLimit = defaultSilenceLimit);
 
     // Handles at most one server message, so that messages behind the login stay in the
-    // channel for the lobby client. Does nothing once authenticated.
+    // channel for the lobby client. Does nothing once authenticated. Once silenceLimit
+    // has passed since VERSION went out or the last message came, disconnects the
+    // channel, which the caller finds no longer connected.
     void connect();
 
     bool isAuthenticated() const { return state_ == authenticated; }
@@ -44,4 +54,7 @@ private:
     uint32_t state_ = versionSent;
     uint16_t ownPlayer_ = 0;
     std::optional<Credentials> guestCredentials_;
+    IClock& clock_;
+    std::chrono::milliseconds silenceLimit_;
+    std::chrono::steady_clock::time_point lastHeard_;
 };

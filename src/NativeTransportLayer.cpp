@@ -3,16 +3,15 @@
 #include <stdexcept>
 #include <utility>
 
-#include "TCPClient.h"
-
-NativeTransportLayer::NativeTransportLayer(std::string host, uint16_t basePort, ConfirmTiming confirmTiming)
-    : host_(std::move(host)), basePort_(basePort), confirmTiming_(std::move(confirmTiming))
+NativeTransportLayer::NativeTransportLayer(std::string host, uint16_t basePort, ConfirmTiming confirmTiming,
+                                           TCPTiming tcpTiming)
+    : host_(std::move(host)), basePort_(basePort), confirmTiming_(confirmTiming), tcpTiming_(tcpTiming)
 {
 }
 
 std::shared_ptr<IReliableChannel> NativeTransportLayer::createReliableChannel()
 {
-    return std::make_shared<TCPClient>(host_, basePort_);
+    return std::make_shared<TCPClient>(host_, basePort_, tcpTiming_);
 }
 
 std::unique_ptr<IDatagramChannel> NativeTransportLayer::createDatagramChannel(IReliableChannel& lobbyChannel,

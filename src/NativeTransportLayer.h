@@ -4,13 +4,15 @@
 #include <string>
 
 #include "ITransportLayer.h"
+#include "TCPClient.h"
 #include "UDPClient.h"
 
 // Makes the lobby's TCP channel and the game servers' UDP channels for one server host
 // and base port.
 class NativeTransportLayer : public ITransportLayer {
 public:
-    NativeTransportLayer(std::string host, uint16_t basePort, ConfirmTiming confirmTiming = {});
+    NativeTransportLayer(std::string host, uint16_t basePort, ConfirmTiming confirmTiming = {},
+                         TCPTiming tcpTiming = {});
 
     std::shared_ptr<IReliableChannel> createReliableChannel() override;
     std::unique_ptr<IDatagramChannel> createDatagramChannel(IReliableChannel& lobbyChannel, uint16_t portOffset,
@@ -20,4 +22,5 @@ private:
     std::string host_;
     uint16_t basePort_;
     ConfirmTiming confirmTiming_;
+    TCPTiming tcpTiming_;
 };

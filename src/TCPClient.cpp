@@ -15,8 +15,8 @@ constexpr size_t minimumFreeSpace = 4096;
 
 }  // namespace
 
-TCPClient::TCPClient(const std::string& host, uint16_t port, std::chrono::milliseconds sendStallLimit)
-    : sendStallLimit_(sendStallLimit)
+TCPClient::TCPClient(const std::string& host, uint16_t port, TCPTiming timing)
+    : timing_(timing), connectStarted_(timing.clock->now())
 {
     SocketPlatform::startUp();
 
@@ -77,6 +77,10 @@ bool TCPClient::pollConnect()
         close();
         return false;
     case SocketPlatform::WaitResult::NotReady:
+        if (timing_.clock->now() - connectStarted_ >= timing_.connectLimit) {
+            std::cerr << "Connection failed: timed out\n";
+            close();
+        }
         return false;
     case SocketPlatform::WaitResult::Error:
     case SocketPlatform::WaitResult::Ready:
@@ -113,24 +117,24 @@ bool TCPClient::send(const uint8_t* data, size_t length)
 // failure drops the connection.
 bool TCPClient::sendAll(const uint8_t* data, size_t length, bool failOnFirstWouldBlock)
 {
-    using Clock = std::chrono::steady_clock;
+    IClock& clock = *timing_.clock;
     size_t sentSoFar = 0;
     bool frameStarted = !failOnFirstWouldBlock;
-    Clock::time_point lastProgress = Clock::now();
+    std::chrono::steady_clock::time_point lastProgress = clock.now();
 
     while (sentSoFar < length) {
         std::ptrdiff_t sent = SocketPlatform::sendBytes(handle_, data + sentSoFar, length - sentSoFar);
         if (sent > 0) {
             sentSoFar += static_cast<size_t>(sent);
             frameStarted = true;
-            lastProgress = Clock::now();
+            lastProgress = clock.now();
             continue;
         }
         int error = sent < 0 ? SocketPlatform::lastError() : EAGAIN;
         if (SocketPlatform::isWouldBlock(error) && frameStarted) {
-            auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastProgress);
-            if (waited < sendStallLimit_) {
-                SocketPlatform::waitWritable(handle_, static_cast<int>((sendStallLimit_ - waited).count()));
+            auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(clock.now() - lastProgress);
+            if (waited < timing_.sendStallLimit) {
+                SocketPlatform::waitWritable(handle_, static_cast<int>((timing_.sendStallLimit - waited).count()));
                 continue;
             }
         }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Clock.h"
 #include "IDatagramChannel.h"
 #include "IReliableChannel.h"
 #include "SocketPlatform.h"
@@ -42,14 +43,21 @@ private:
     uint64_t buffered_ = 0;
 };
 
+// The clock and the time limits of a TCP channel, replaceable in tests.
+struct TCPTiming {
+    IClock* clock = &SteadyClock::instance();
+    // A connect still under way this long after the channel was made fails, so a server
+    // that never answers cannot leave the client connecting for ever.
+    std::chrono::milliseconds connectLimit{15000};
+    // A send whose bytes cannot go out for this long gives up and drops the connection.
+    std::chrono::milliseconds sendStallLimit{10000};
+};
+
 // The lobby connection: a non-blocking TCP client that connects in the background and
 // carries messages framed by a 32-bit big-endian length.
 class TCPClient : public SocketPlatform::SocketBase, public IReliableChannel {
 public:
-    // A send whose bytes cannot go out for this long gives up and drops the connection.
-    static constexpr std::chrono::milliseconds defaultSendStallLimit{10000};
-
-    TCPClient(const std::string& host, uint16_t port, std::chrono::milliseconds sendStallLimit = defaultSendStallLimit);
+    TCPClient(const std::string& host, uint16_t port, TCPTiming timing = {});
     ~TCPClient() override;
 
     void close() override;
@@ -74,5 +82,6 @@ private:
     LobbyFrameBuffer frames_;
     // The stream has ended; the channel closes once the complete messages are delivered.
     bool streamEnded_ = false;
-    std::chrono::milliseconds sendStallLimit_;
+    TCPTiming timing_;
+    std::chrono::steady_clock::time_point connectStarted_;
 };

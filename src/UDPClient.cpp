@@ -11,6 +11,8 @@ namespace {
 
 // The largest UDP payload over IPv4.
 constexpr size_t receiveBufferSize = 65507;
+// The handshake looks for the confirm this often.
+constexpr long long pollMilliseconds = 1;
 
 class ConfirmHandler {
 public:
@@ -129,19 +131,20 @@ void confirmDatagramChannel(IDatagramChannel& channel, uint64_t authToken, const
     helloWriter.writeU64(authToken);
     const std::vector<uint8_t> hello = helloWriter.take();
 
+    IClock& clock = *timing.clock;
     ConfirmHandler handler(channel);
-    const auto start = timing.now();
+    const auto start = clock.now();
     for (;;) {
         channel.send(hello.data(), hello.size());
-        const auto sentAt = timing.now();
+        const auto sentAt = clock.now();
         for (;;) {
             handler.processIncomingPackets();
             if (handler.confirmed())
                 return;
-            if (!channel.isOpen() || timing.now() - start >= timing.limit)
+            if (!channel.isOpen() || clock.now() - start >= timing.limit)
                 throw std::runtime_error("Disconnected from, or failed to connect to UDP server");
-            timing.sleep(std::chrono::milliseconds(1));
-            if (timing.now() - sentAt >= timing.helloInterval)
+            clock.sleepMilliseconds(pollMilliseconds);
+            if (clock.now() - sentAt >= timing.helloInterval)
                 break;
         }
     }

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <thread>
 
+#include "Clock.h"
 #include "IDatagramChannel.h"
 #include "SocketPlatform.h"
 
@@ -26,12 +26,10 @@ private:
     SocketPlatform::Address serverAddress_;
 };
 
-// Time source of the confirm handshake, replaceable so that its waiting can be tested.
+// The clock and the times of the confirm handshake, replaceable so that its waiting can
+// be tested.
 struct ConfirmTiming {
-    std::function<std::chrono::steady_clock::time_point()> now = [] { return std::chrono::steady_clock::now(); };
-    std::function<void(std::chrono::milliseconds)> sleep = [](std::chrono::milliseconds d) {
-        std::this_thread::sleep_for(d);
-    };
+    IClock* clock = &SteadyClock::instance();
     std::chrono::milliseconds helloInterval{200};
     // A server that never answers must not hold the client for ever.
     std::chrono::milliseconds limit{10000};

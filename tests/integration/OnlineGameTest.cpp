@@ -19,9 +19,12 @@
 #include "AllGames.h"
 #include "AppDriver.h"
 #include "AppFixture.h"
+#include "ConnectToLobbyServer.h"
 #include "CredentialsFile.h"
+#include "FakeClock.h"
 #include "FakeGameServer.h"
 #include "FakeLobbyServer.h"
+#include "FakeTcpServer.h"
 #include "GameConfig.h"
 #include "GameResult.h"
 #include "HighScoreStore.h"
@@ -34,6 +37,7 @@
 #include "MainLoopContext.h"
 #include "NativeTransportLayer.h"
 #include "TempDir.h"
+#include "UnansweredListener.h"
 #include "glintmarch/RunningGlintmarch.h"
 
 namespace {
@@ -88,10 +92,11 @@ private:
 
 // One client of its own: data directory, transport, script and main loop.
 struct Client {
-    Client(const std::shared_ptr<SDL3App>& app, uint16_t lobbyPort) : transport("127.0.0.1", lobbyPort)
+    Client(const std::shared_ptr<SDL3App>& app, uint16_t lobbyPort, IClock& clock = SteadyClock::instance())
+        : transport("127.0.0.1", lobbyPort, {}, TCPTiming{&clock})
     {
         context = MainLoopContext::create(app, nullptr, std::make_unique<SilentUI>(), "127.0.0.1", lobbyPort,
-                                          &transport, dir.string(), "", &driver, true);
+                                          &transport, dir.string(), "", &driver, true, clock);
     }
 
     TempDir dir;
@@ -571,6 +576,44 @@ TEST_F(OnlineGameTest, NoServerListeningEndsTheFrameWithAConnectError)
     const std::string error = errorOfFrames(client);
     const std::string expected = "Failed to connect to server";
     EXPECT_TRUE(error == expected || error.rfind(expected + " (", 0) == 0) << error;
+}
+
+// Neither a connect that never completes nor a lobby that accepts and then says nothing
+// may leave the client connecting for ever, where the main menu takes no action.
+TEST_F(OnlineGameTest, AConnectThatNeverCompletesFailsOnceItsLimitHasPassed)
+{
+    UnansweredListener unanswered;
+    FakeClock clock;
+    Client client(app, unanswered.port(), clock);
+    client.driver.then(always(), {ConnectAction{}});
+    for (int frame = 0; frame < 10; ++frame)
+        client.context->runOneFrame();
+    clock.advance(TCPTiming{}.connectLimit);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(errorOfFrames(client), "Failed to connect to server");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Connection failed: timed out\n");
+}
+
+TEST_F(OnlineGameTest, ALobbyThatSaysNothingEndsTheLoginOnceItsLimitHasPassed)
+{
+    FakeTcpServer silent;
+    FakeClock clock;
+    Client client(app, silent.port(), clock);
+    client.driver.then(always(), {ConnectAction{}});
+    client.context->runOneFrame();
+    ASSERT_TRUE(silent.accept());
+    size_t versionBytes = 0;
+    ASSERT_TRUE(pollUntil([&] {
+        client.context->runOneFrame();
+        versionBytes += silent.receive(9 - versionBytes, std::chrono::milliseconds(10)).size();
+        return versionBytes == 9;
+    }));
+    for (int frame = 0; frame < 10; ++frame)
+        client.context->runOneFrame();
+    clock.advance(ConnectToLobbyServer::defaultSilenceLimit);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(errorOfFrames(client), "Lost connection before completion of version exchange and authorisation");
+    testing::internal::GetCapturedStderr();
 }
 
 TEST_F(OnlineGameTest, ServerClosingDuringTheHandshakeEndsTheFrameWithALostConnection)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "ConnectToLobbyServer.h"
+#include "FakeClock.h"
 #include "FakeLobbyServer.h"
 #include "FakeTcpServer.h"
 #include "LobbyClient.h"
@@ -318,6 +319,50 @@ TEST(ConnectToLobbyServerTest, AServerThatClosesMidHandshakeNeverAuthenticates)
         EXPECT_FALSE(handshake.isAuthenticated());
         EXPECT_EQ(server.countReceived(LobbyMessageType::AUTH_REQUEST), 0u);
     }
+}
+
+// A server that accepts and then says nothing must not hold the login for ever. A whole
+// message starts the wait anew; a part of one does not.
+TEST(ConnectToLobbyServerTest, ASilentServerIsDisconnectedOnceTheLimitHasPassed)
+{
+    FakeTcpServer server;
+    auto channel = std::make_shared<TCPClient>("127.0.0.1", server.port());
+    ASSERT_TRUE(server.accept());
+    ASSERT_TRUE(pollUntil([&] { return channel->pollConnect(); }));
+    FakeClock clock;
+    ConnectToLobbyServer handshake(channel, std::nullopt, clock);
+    const std::chrono::milliseconds limit = ConnectToLobbyServer::defaultSilenceLimit;
+    EXPECT_EQ(limit, 15s);
+    ASSERT_EQ(server.receive(9).size(), 9u);
+
+    clock.advance(limit - 1ms);
+    handshake.connect();
+    ASSERT_TRUE(channel->isConnected());
+
+    // VERSION and CONNECTION_RESPONSE, then the start of a frame that never completes.
+    Bytes answers = framed(serverVersion);
+    const Bytes response = framed(accepted);
+    answers.insert(answers.end(), response.begin(), response.end());
+    answers.insert(answers.end(), {0, 0, 0});
+    ASSERT_TRUE(server.send(answers));
+    Bytes authRequest;
+    ASSERT_TRUE(pollUntil([&] {
+        handshake.connect();
+        const Bytes got = server.receive(13 - authRequest.size(), 10ms);
+        authRequest.insert(authRequest.end(), got.begin(), got.end());
+        return authRequest.size() == 13;
+    }));
+
+    clock.advance(limit - 1ms);
+    handshake.connect();
+    EXPECT_TRUE(channel->isConnected());
+
+    testing::internal::CaptureStderr();
+    clock.advance(1ms);
+    handshake.connect();
+    EXPECT_FALSE(channel->isConnected());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "No answer from the lobby server during the login\n");
+    EXPECT_FALSE(handshake.isAuthenticated());
 }
 
 TEST(ConnectToLobbyServerTest, RefusesAChannelThatIsNotConnected)

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "FakeClock.h"
 #include "FakeTcpServer.h"
 #include "FakeUdpPeer.h"
 #include "NativeTransportLayer.h"
+#include "UnansweredListener.h"
 
 namespace {
 
@@ -107,6 +109,24 @@ TEST(NativeTransportLayer, HandshakeLimitComesFromTheTransport)
     NativeTransportLayer transport("127.0.0.1", silentServer.port(), timing);
     LobbyWithDatagramChannel lobby(nullptr);
     EXPECT_THROW(transport.createDatagramChannel(lobby, 0, 0), std::runtime_error);
+}
+
+TEST(NativeTransportLayer, ConnectLimitComesFromTheTransport)
+{
+    UnansweredListener unanswered;
+    FakeClock clock;
+    TCPTiming timing;
+    timing.clock = &clock;
+    timing.connectLimit = 1s;
+    NativeTransportLayer transport("127.0.0.1", unanswered.port(), {}, timing);
+    std::shared_ptr<IReliableChannel> channel = transport.createReliableChannel();
+    EXPECT_FALSE(channel->pollConnect());
+    EXPECT_EQ(channel->connectionState(), IReliableChannel::connecting);
+    clock.advance(1s);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(channel->pollConnect());
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(channel->connectionState(), IReliableChannel::disconnected);
 }
 
 }  // namespace

@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "FakeClock.h"
 #include "FakeTcpServer.h"
 #include "TCPClient.h"
+#include "UnansweredListener.h"
 
 namespace {
 
@@ -21,9 +23,9 @@ class TCPClientTest : public testing::Test {
 protected:
     void SetUp() override { connect(); }
 
-    void connect(std::chrono::milliseconds sendStallLimit = TCPClient::defaultSendStallLimit)
+    void connect(TCPTiming timing = {})
     {
-        client_ = std::make_unique<TCPClient>("127.0.0.1", server_.port(), sendStallLimit);
+        client_ = std::make_unique<TCPClient>("127.0.0.1", server_.port(), timing);
         ASSERT_TRUE(server_.accept());
         ASSERT_TRUE(pollUntil([&] { return client_->pollConnect(); }));
         ASSERT_EQ(client_->connectionState(), IReliableChannel::connected);
@@ -238,7 +240,9 @@ TEST_F(TCPClientTest, MessageWhoseHandlerFailsIsNotDeliveredAgain)
 
 TEST_F(TCPClientTest, SendThatStallsGivesUpAndDropsTheConnection)
 {
-    connect(100ms);
+    TCPTiming timing;
+    timing.sendStallLimit = 100ms;
+    connect(timing);
     // The server never reads, so the socket buffers fill up part-way through the message.
     const Bytes huge(64 * 1024 * 1024, 0xAB);
     testing::internal::CaptureStderr();
@@ -266,6 +270,29 @@ TEST(TCPClientConnect, ClosedPortFailsWithTheErrorCode)
     EXPECT_EQ(client.errorDetail(), "");
     EXPECT_FALSE(client.hasDatagramChannel());
     EXPECT_EQ(client.takeDatagramChannel(), nullptr);
+}
+
+TEST(TCPClientConnect, AConnectStillUnderWayAfterTheLimitFails)
+{
+    UnansweredListener server;
+    FakeClock clock;
+    TCPTiming timing;
+    timing.clock = &clock;
+    TCPClient client("127.0.0.1", server.port(), timing);
+    for (int i = 0; i < 5; ++i) {
+        std::this_thread::sleep_for(10ms);
+        EXPECT_FALSE(client.pollConnect());
+    }
+    clock.advance(timing.connectLimit - 1ms);
+    EXPECT_FALSE(client.pollConnect());
+    ASSERT_EQ(client.connectionState(), IReliableChannel::connecting);
+
+    testing::internal::CaptureStderr();
+    clock.advance(1ms);
+    EXPECT_FALSE(client.pollConnect());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Connection failed: timed out\n");
+    EXPECT_EQ(client.connectionState(), IReliableChannel::disconnected);
+    EXPECT_EQ(timing.connectLimit, 15s);
 }
 
 TEST(TCPClientConnect, UnresolvableHostIsAnError)

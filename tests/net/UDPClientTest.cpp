@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FakeClock.h"
 #include "FakeTcpServer.h"
 #include "FakeUdpPeer.h"
 #include "UDPClient.h"
@@ -151,16 +152,16 @@ public:
 
     bool send(const uint8_t* data, size_t length) override
     {
-        sent_.emplace_back(elapsed_, Bytes(data, data + length));
+        sent_.emplace_back(elapsed(), Bytes(data, data + length));
         return true;
     }
     void receive(std::function<void(const uint8_t*, size_t)> onDatagram) override
     {
-        while (next_ < arrivals_.size() && arrivals_[next_].at <= elapsed_) {
+        while (next_ < arrivals_.size() && arrivals_[next_].at <= elapsed()) {
             const Bytes& b = arrivals_[next_++].bytes;
             onDatagram(b.data(), b.size());
         }
-        if (closeAt_ && elapsed_ >= *closeAt_)
+        if (closeAt_ && elapsed() >= *closeAt_)
             open_ = false;
     }
     bool isOpen() override { return open_; }
@@ -169,17 +170,21 @@ public:
     ConfirmTiming timing()
     {
         ConfirmTiming t;
-        t.now = [this] { return TimePoint{} + elapsed_; };
-        t.sleep = [this](std::chrono::milliseconds d) { elapsed_ += d; };
+        t.clock = &clock_;
         return t;
+    }
+    std::chrono::milliseconds elapsed()
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(clock_.now() - start_);
     }
 
     std::vector<Arrival> arrivals_;
     std::optional<std::chrono::milliseconds> closeAt_;
     std::vector<std::pair<std::chrono::milliseconds, Bytes>> sent_;
-    std::chrono::milliseconds elapsed_{0};
 
 private:
+    FakeClock clock_;
+    const TimePoint start_ = clock_.now();
     size_t next_ = 0;
     bool open_ = true;
 };
@@ -213,7 +218,7 @@ TEST(ConfirmHandshake, OnlyADatagramStartingWithTwoConfirms)
         timing.limit = 1000ms;
         if (c.confirms) {
             EXPECT_NO_THROW(confirmDatagramChannel(channel, token, timing));
-            EXPECT_EQ(channel.elapsed_, 0ms);
+            EXPECT_EQ(channel.elapsed(), 0ms);
         } else {
             EXPECT_THROW(confirmDatagramChannel(channel, token, timing), std::runtime_error);
         }
@@ -229,7 +234,7 @@ TEST(ConfirmHandshake, GivesUpAfterTheLimitOrWhenTheChannelCloses)
     } catch (const std::runtime_error& e) {
         EXPECT_EQ(e.what(), handshakeFailure);
     }
-    EXPECT_EQ(silent.elapsed_, 10000ms);
+    EXPECT_EQ(silent.elapsed(), 10000ms);
     EXPECT_EQ(silent.sent_.size(), 51u);  // at 0, 200, ..., 10000
 
     ScriptedChannel closing;
@@ -240,7 +245,7 @@ TEST(ConfirmHandshake, GivesUpAfterTheLimitOrWhenTheChannelCloses)
     } catch (const std::runtime_error& e) {
         EXPECT_EQ(e.what(), handshakeFailure);
     }
-    EXPECT_EQ(closing.elapsed_, 30ms);
+    EXPECT_EQ(closing.elapsed(), 30ms);
 }
 
 }  // namespace
