@@ -11,6 +11,21 @@
 
 const char* const defaultLobbyHost = "lobby.brassvale.example";
 
+namespace {
+
+// A window side outside the range the video drivers take would crash inside them or make
+// a useless window, so it is a command-line error like a malformed number.
+int windowSide(const argparse::ArgumentParser& parser, const std::string& option)
+{
+    const int side = parser.get<int>(option);
+    if (side < minWindowSide || side > maxWindowSide)
+        throw std::runtime_error(option + " must be between " + std::to_string(minWindowSide) + " and " +
+                                 std::to_string(maxWindowSide) + ", not " + std::to_string(side));
+    return side;
+}
+
+}  // namespace
+
 CommandLineResult parseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 {
     // argparse prints help and version itself and would call exit(); we keep control of
@@ -57,8 +72,8 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv, std::ostre
         options.lobbyHost = parser.get<bool>("--local-server") ? "127.0.0.1" : defaultLobbyHost;
         options.basePort = parser.get<uint16_t>("--server-base-port");
         options.randomCredentialsDirectory = parser.get<std::string>("--random-credentials-from");
-        options.windowHeight = parser.get<int>("--window-height");
-        options.windowWidth = parser.get<int>("--window-width");
+        options.windowHeight = windowSide(parser, "--window-height");
+        options.windowWidth = windowSide(parser, "--window-width");
         options.startWindowed = parser.get<bool>("--start-windowed");
         options.useMobileUI = parser.get<bool>("--use-mobile-ui");
         const std::string eventLog = parser.get<std::string>("--event-log");

@@ -16,6 +16,10 @@ struct CommandLine {
     bool useMobileUI = false;
 };
 
+// The window's width and height in pixels are each within these bounds.
+constexpr int minWindowSide = 1;
+constexpr int maxWindowSide = 16384;
+
 // The lobby host used unless --local-server is given.
 extern const char* const defaultLobbyHost;
 

@@ -45,6 +45,37 @@ TEST(CommandLine, LocalServerAndPort)
     EXPECT_TRUE(r.options->useMobileUI);
 }
 
+// Outside these bounds the video driver crashes or makes a window of one pixel.
+TEST(CommandLine, WindowSidesOutsideOneTo16384AreErrors)
+{
+    struct Case {
+        const char* option;
+        const char* value;
+        const char* error;
+    };
+    const Case refused[] = {
+        {"--window-width", "100000", "--window-width must be between 1 and 16384, not 100000"},
+        {"--window-width", "16385", "--window-width must be between 1 and 16384, not 16385"},
+        {"--window-height", "0", "--window-height must be between 1 and 16384, not 0"},
+        {"--window-height", "-5", "--window-height must be between 1 and 16384, not -5"},
+    };
+    for (const Case& c : refused) {
+        std::string out, err;
+        CommandLineResult r = parse({c.option, c.value}, out, err);
+        EXPECT_FALSE(r.options) << c.value;
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(err.substr(0, err.find('\n')), c.error);
+        EXPECT_NE(err.find("\nUsage: client"), std::string::npos) << "the full help follows the error";
+        EXPECT_EQ(out, "");
+    }
+
+    std::string out, err;
+    CommandLineResult r = parse({"--window-width", "16384", "--window-height", "1"}, out, err);
+    ASSERT_TRUE(r.options) << err;
+    EXPECT_EQ(r.options->windowWidth, maxWindowSide);
+    EXPECT_EQ(r.options->windowHeight, minWindowSide);
+}
+
 TEST(CommandLine, EventLogOptionOpensTheLogAndAnUnopenableFileIsAnError)
 {
     TempDir dir;

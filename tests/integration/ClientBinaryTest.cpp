@@ -29,6 +29,8 @@ TEST(ClientBinary, CommandLineEndsBeforeAnyWindow)
         {{"-h"}, 0, "Usage: client", ""},
         {{"--server-base-port", "70000"}, 1, "", ""},
         {{"--window-width", "abc"}, 1, "", ""},
+        {{"--window-width", "100000", "--window-height", "100000"}, 1, "", "--window-height must be between 1"},
+        {{"--window-width", "0"}, 1, "", "--window-width must be between 1"},
         {{"--no-such-option"}, 1, "", "Unknown argument: --no-such-option\nUsage: client"},
     };
     TempDir dir;
