@@ -132,9 +132,9 @@ void ConnectToLobbyServer::handleGuestCredentials(const uint8_t* body, size_t le
 void ConnectToLobbyServer::handleAuthResponse(const uint8_t* body, size_t length)
 {
     requireState(authenticationRequested);
-    if (length == 0)
+    bool ok = false;
+    if (!ByteReader(body, length).readBool(ok))
         throw std::runtime_error("Invalid authorisation response message from server");
-    const bool ok = body[0] != 0;
     if (ok)
         std::cout << "Authentication successful" << std::endl;
     ByteReader in(body, length);
