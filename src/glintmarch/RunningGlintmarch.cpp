@@ -200,13 +200,17 @@ RunningGlintmarch::RunningGlintmarch(std::shared_ptr<GlintmarchGame> game, const
     endFrame_ = static_cast<uint32_t>(static_cast<uint64_t>(duration) * 1000000 / framePeriodMicros_);
     lastTicks_ = static_cast<uint32_t>(SDL_GetTicks());
 
-    // The local player runs delayFrames steps ahead of everybody else's.
+    // The local player runs delayFrames steps ahead of everybody else's. These steps are
+    // the same steps that the other clients take in frameAdvance, so they end the same way.
+    const auto local = static_cast<size_t>(localPlayer_);
     for (uint8_t i = 0; i < delayFrames_; ++i) {
         bool hit = false;
-        players_[static_cast<size_t>(localPlayer_)].tick(world_, hit);
-        ++stepsTaken_[static_cast<size_t>(localPlayer_)];
+        players_[local].tick(world_, hit);
+        ++stepsTaken_[local];
+        collectExits(local, frame_);
         world_.frameAdvance();
         ++frame_;
+        endWhenAllPlayersAreDone();
     }
 }
 
@@ -294,17 +298,7 @@ void RunningGlintmarch::frameAdvance(const FrameOrders& ordersPerPlayer, PlayerO
         if (i != local)
             tickPlayer(i, 0.5f);
         // Each player's own step number, which is the same on every client.
-        const uint64_t step = i == local ? frame_ : frame_ - delayFrames_;
-        for (size_t j = 0; j < exits_.size(); ++j) {
-            const int n = players_[i].collectExited(world_, exits_[j], exitRadius);
-            if (n <= 0)
-                continue;
-            if (app_)
-                app_->soundPlayer_->play("exit.wav", 1.0f, 1.0f);
-            exitedCounts_[j] += n;
-            exitTimes_[j] += step * (framePeriodMicros_ / 1000) * static_cast<uint64_t>(n);
-        }
-        noteFinishedPlayer(i);
+        collectExits(i, i == local ? frame_ : frame_ - delayFrames_);
     }
 
     world_.frameAdvance();
@@ -312,8 +306,17 @@ void RunningGlintmarch::frameAdvance(const FrameOrders& ordersPerPlayer, PlayerO
     endWhenAllPlayersAreDone();
 }
 
-void RunningGlintmarch::noteFinishedPlayer(size_t index)
+void RunningGlintmarch::collectExits(size_t index, uint64_t step)
 {
+    for (size_t j = 0; j < exits_.size(); ++j) {
+        const int n = players_[index].collectExited(world_, exits_[j], exitRadius);
+        if (n <= 0)
+            continue;
+        if (app_)
+            app_->soundPlayer_->play("exit.wav", 1.0f, 1.0f);
+        exitedCounts_[j] += n;
+        exitTimes_[j] += step * (framePeriodMicros_ / 1000) * static_cast<uint64_t>(n);
+    }
     const PlayerState& player = players_[index];
     if (!doneAfterSteps_[index] && player.marchlings().empty() && player.remainingToSpawn() == 0)
         doneAfterSteps_[index] = stepsTaken_[index];

@@ -83,7 +83,10 @@ private:
     void tickPlayer(size_t index, float hitVolume);
     void changeZoom(float requested, float mouseX, float mouseY);
     void keepViewOnWorld();
-    void noteFinishedPlayer(size_t index);
+    // After the player's step `step` (its own step number, the same on every client): its
+    // marchlings at any exit score for that exit's team, and a player with nothing left
+    // to spawn or walk is noted as done.
+    void collectExits(size_t index, uint64_t step);
     void endWhenAllPlayersAreDone();
 
     std::shared_ptr<GlintmarchGame> game_;

@@ -153,8 +153,9 @@ TEST_P(GlintmarchDeterminism, EveryClientComputesTheSameResult)
 INSTANTIATE_TEST_SUITE_P(
     Maps, GlintmarchDeterminism,
     ::testing::Combine(::testing::Values(Case{"Wrapped Ledges", {0, 1}}, Case{"Wrapped Ledges", {0, 1, 2, 3}},
-                                         Case{"Cauldrons", {0, 1, 2}}, Case{"Astral Steps", {0, 1, 2, 3}}),
-                       ::testing::Values(1, 15, 35)));
+                                         Case{"Cauldrons", {0, 1, 2}}, Case{"Astral Steps", {0, 1, 2, 3}},
+                                         Case{"Mosh pit", {0, 1, 2, 3}}),
+                       ::testing::Values(1, 15, 35, 59, 255)));
 
 // Every marchling leaves quickly, each player's last one at a different step: every
 // client sees the last one leave at another frame, yet all report the same result.
@@ -183,6 +184,36 @@ TEST(GlintmarchDeterminismEarlyEnd, ClientsReportTheSameBytes)
         for (const auto& team : run.results[0].teamScores)
             exited += team[0];
         EXPECT_EQ(exited, 9);
+    }
+}
+
+// Marchlings that reach an exit within the local player's first delayFrames steps, which
+// that client runs ahead before the game starts: one spawn lies inside its exit's radius,
+// the other falls into its exit a few steps after spawning. Every client must count them
+// at the same step of their player.
+TEST(GlintmarchDeterminismExitDuringTheLead, ClientsReportTheSameBytesAtEveryDelay)
+{
+    MapImageFolder images;
+    TerrainImage small(512, 256);
+    small.fill(0, 0, 512, 20, rock);
+    images.save(small, "world2.png");
+    auto game = std::make_shared<GlintmarchGame>(images.folder());
+    MapInfo map = lookup(game->maps(), "Cauldrons");
+    map.repeatX = 1;
+    map.spawnPoints = {{100, 24}, {300, 70}, {400, 40}};
+    map.spawnFacing = {true, false, true};
+    map.exitPoints = {{100, 20}, {300, 20}, {400, 20}};
+    GameSettings settings = quickSettings(*game);
+    settings.ints["Number to spawn"] = 4;
+    settings.ints["Spawn interval"] = 1;
+    for (uint8_t delay : {uint8_t{1}, uint8_t{6}, uint8_t{7}, uint8_t{15}, uint8_t{59}, uint8_t{255}}) {
+        SCOPED_TRACE(int(delay));
+        ClientsRun run = runClients(game, images, map, {0, 1, 2}, delay, settings, false);
+        for (size_t i = 1; i < run.blobs.size(); ++i)
+            EXPECT_EQ(run.blobs[i], run.blobs[0]) << "client " << i;
+        ASSERT_EQ(run.results[0].teamScores.size(), 3u);
+        for (const auto& team : run.results[0].teamScores)
+            EXPECT_EQ(team[0], 4);
     }
 }
 
