@@ -40,13 +40,13 @@ MapInfo makeMap(const std::string& name, const std::string& image, uint64_t dige
 }
 
 // Digests of the shipped map images (hashSurface over the image as loaded, before tiling).
-constexpr uint64_t worldDigest = 0x0fa6621d3117c086;
+constexpr uint64_t worldDigest = 0x3aa1734251f83990;
 constexpr uint64_t world2Digest = 0xfc9e6eb98e070b8c;
 constexpr uint64_t coopDigest = 0x5a00c3302222667b;
 constexpr uint64_t digDownDigest = 0x38790f756d365831;
 constexpr uint64_t digSidewaysDigest = 0x8baf611b5334d9ed;
-constexpr uint64_t bridgeDigest = 0x652a2135fbbbfa7d;
-constexpr uint64_t pitDigest = 0x564313b87435a788;
+constexpr uint64_t bridgeDigest = 0x016c14e41407434a;
+constexpr uint64_t pitDigest = 0x9e4d02d81a0a7eed;
 
 // Mirrored partners on the ledges are the one's complement of their partner (~440 is
 // -441), so that they land on the mirrored pixel; the pit's partners are plain negations.
