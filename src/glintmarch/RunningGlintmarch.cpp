@@ -14,9 +14,11 @@
 #include "ImGuiGuards.h"
 #include "MapLookup.h"
 #include "SDL3App.h"
+#include "TeamColours.h"
 #include "WrapView.h"
 #include "XXHashHasher.h"
 #include "glintmarch/GlintmarchGame.h"
+#include "glintmarch/GlintmarchSettings.h"
 
 namespace {
 
@@ -28,24 +30,16 @@ constexpr float viewMargin = 150.0f;
 constexpr float panSpeed = 500.0f;
 constexpr float panDecay = 0.9f;
 
-struct SlotColour {
-    float red;
-    float green;
-    float blue;
-    const char* name;
-};
+constexpr const char* orderGivenSound = "order_given.wav";
+constexpr const char* exitSound = "exit.wav";
+constexpr const char* metalHitSound = "metal_hit.wav";
+// The one type of tutorial condition.
+constexpr const char* orderAppliesCondition = "order_applies";
 
-// The colour of map slot i and of team i. Maps have at most four slots and teams.
-constexpr SlotColour slotColours[] = {
-    {0.0f, 1.0f, 0.5f, "green"},
-    {0.0f, 0.5f, 1.0f, "blue"},
-    {0.9f, 0.87f, 0.27f, "yellow"},
-    {0.61f, 0.24f, 0.58f, "purple"},
-};
-
+// The team colour of map slot or team `row` as red, green, blue and alpha bytes.
 std::array<uint8_t, 4> colourBytes(size_t row)
 {
-    const SlotColour& c = slotColours[row];
+    const TeamColour& c = teamColour(row);
     return {static_cast<uint8_t>(c.red * 255), static_cast<uint8_t>(c.green * 255), static_cast<uint8_t>(c.blue * 255),
             255};
 }
@@ -55,12 +49,6 @@ uint32_t packColourMod(const std::array<uint8_t, 4>& rgba)
 {
     return static_cast<uint32_t>(rgba[0]) | static_cast<uint32_t>(rgba[1]) << 8 | static_cast<uint32_t>(rgba[2]) << 16 |
         static_cast<uint32_t>(rgba[3]) << 24;
-}
-
-ImVec4 slotColourVec(size_t row)
-{
-    const SlotColour& c = slotColours[row];
-    return ImVec4(c.red, c.green, c.blue, 1.0f);
 }
 
 // Settings arrive with the room from the lobby server; a value outside its descriptor's
@@ -138,7 +126,7 @@ RunningGlintmarch::RunningGlintmarch(std::shared_ptr<GlintmarchGame> game, const
         activityTriggers_[activity] = activityInfos[activity].defaultTrigger;
 
     if (app_) {
-        for (const char* sound : {"order_given.wav", "exit.wav", "metal_hit.wav"})
+        for (const char* sound : {orderGivenSound, exitSound, metalHitSound})
             app_->soundPlayer_->load(sound);
     }
 
@@ -161,12 +149,12 @@ RunningGlintmarch::RunningGlintmarch(std::shared_ptr<GlintmarchGame> game, const
         team = remap[static_cast<size_t>(team)];
 
     const GameSettings& settings = start.settings;
-    const int32_t toSpawn = checkedSetting(*game_, settings, "Number to spawn");
-    const int32_t spawnInterval = checkedSetting(*game_, settings, "Spawn interval");
+    const int32_t toSpawn = checkedSetting(*game_, settings, numberToSpawnSetting);
+    const int32_t spawnInterval = checkedSetting(*game_, settings, spawnIntervalSetting);
     std::array<int32_t, activityCount> orderCounts{};
     for (uint8_t activity = 0; activity < activityCount; ++activity)
         orderCounts[activity] = checkedSetting(*game_, settings, activityInfos[activity].supplySetting);
-    const int32_t duration = checkedSetting(*game_, settings, "Duration");
+    const int32_t duration = checkedSetting(*game_, settings, durationSetting);
 
     const float windowWidth = app_ ? static_cast<float>(app_->width_) : 0.0f;
     const float windowHeight = app_ ? static_cast<float>(app_->height_) : 0.0f;
@@ -253,7 +241,7 @@ uint32_t RunningGlintmarch::currentFrame()
 PlayerOrders RunningGlintmarch::takeLocalOrders()
 {
     if (pendingWalkSpeed_) {
-        PlayerOrders orders{1, *pendingWalkSpeed_};
+        PlayerOrders orders = encodeOrder(WalkSpeedOrder{*pendingWalkSpeed_});
         pendingWalkSpeed_.reset();
         return orders;
     }
@@ -271,25 +259,18 @@ void RunningGlintmarch::tickPlayer(size_t index, float hitVolume)
     players_[index].tick(world_, hit);
     ++stepsTaken_[index];
     if (hit && app_)
-        app_->soundPlayer_->play("metal_hit.wav", hitVolume, 1.0f);
+        app_->soundPlayer_->play(metalHitSound, hitVolume, 1.0f);
 }
 
 void RunningGlintmarch::frameAdvance(const FrameOrders& ordersPerPlayer, PlayerOrders localOrderEcho)
 {
     const auto local = static_cast<size_t>(localPlayer_);
-    if (!localOrderEcho.empty()) {
-        const unsigned char* cursor = localOrderEcho.data();
-        uint64_t remaining = localOrderEcho.size();
-        if (players_[local].giveOrder(cursor, remaining) && app_)
-            app_->soundPlayer_->play("order_given.wav", 1.0f, 1.0f);
-    }
+    if (giveOrder(local, localOrderEcho) && app_)
+        app_->soundPlayer_->play(orderGivenSound, 1.0f, 1.0f);
     // The order source gives one entry per player; a missing entry is no order.
     for (size_t i = 0; i < players_.size() && i < ordersPerPlayer.size(); ++i) {
-        if (i == local || ordersPerPlayer[i].empty())
-            continue;
-        const unsigned char* cursor = ordersPerPlayer[i].data();
-        uint64_t remaining = ordersPerPlayer[i].size();
-        players_[i].giveOrder(cursor, remaining);
+        if (i != local)
+            giveOrder(i, ordersPerPlayer[i]);
     }
 
     if (!isFinished())
@@ -306,6 +287,13 @@ void RunningGlintmarch::frameAdvance(const FrameOrders& ordersPerPlayer, PlayerO
     endWhenAllPlayersAreDone();
 }
 
+bool RunningGlintmarch::giveOrder(size_t index, const PlayerOrders& bytes)
+{
+    ByteReader reader(bytes);
+    const std::optional<GlintmarchOrder> order = decodeOrder(reader);
+    return order && players_[index].giveOrder(*order);
+}
+
 void RunningGlintmarch::collectExits(size_t index, uint64_t step)
 {
     for (size_t j = 0; j < exits_.size(); ++j) {
@@ -313,7 +301,7 @@ void RunningGlintmarch::collectExits(size_t index, uint64_t step)
         if (n <= 0)
             continue;
         if (app_)
-            app_->soundPlayer_->play("exit.wav", 1.0f, 1.0f);
+            app_->soundPlayer_->play(exitSound, 1.0f, 1.0f);
         exitedCounts_[j] += n;
         exitTimes_[j] += step * (framePeriodMicros_ / 1000) * static_cast<uint64_t>(n);
     }
@@ -370,17 +358,17 @@ std::optional<ClickOrder> RunningGlintmarch::parseOrderText(const std::string& t
         return std::nullopt;
     click.activity = static_cast<uint8_t>(activity - activityInfos.begin());
     click.trigger = activityTriggers[click.activity];
-    click.directionFilter = 0;
+    click.directionFilter = anyFacing;
     std::string word;
     while (in >> word) {
         for (uint8_t trigger = 0; trigger < triggerCount; ++trigger) {
             if (word == triggerInfos[trigger].textName)
                 click.trigger = trigger;
         }
-        if (word == "left")
-            click.directionFilter = 1;
-        else if (word == "right")
-            click.directionFilter = 2;
+        for (int32_t filter : {facingLeftOnly, facingRightOnly}) {
+            if (word == directionNames[filter])
+                click.directionFilter = filter;
+        }
     }
     return click;
 }
@@ -398,7 +386,7 @@ bool RunningGlintmarch::evaluateCondition(const std::string& condition) const
     BV_ASSERT(blank != std::string::npos);
     const size_t argumentStart = condition.find_first_not_of(' ', blank);
     BV_ASSERT(argumentStart != std::string::npos);
-    BV_ASSERT(condition.compare(0, blank, "order_applies") == 0);
+    BV_ASSERT(condition.compare(0, blank, orderAppliesCondition) == 0);
     std::optional<ClickOrder> click = parseOrderText(condition.substr(argumentStart), activityTriggers_);
     BV_ASSERT(click.has_value());
     return players_[static_cast<size_t>(localPlayer_)].wouldOrderApply(*click).has_value();
@@ -493,12 +481,12 @@ void RunningGlintmarch::updateWith(const bool* keys, uint64_t nowMillis)
     const bool left = keys[SDL_SCANCODE_LEFT];
     const bool right = keys[SDL_SCANCODE_RIGHT];
     // With both arrows held the one pressed first keeps its filter.
-    if (left && (!right || directionFilter_ == 1))
-        directionFilter_ = 1;
+    if (left && (!right || directionFilter_ == facingLeftOnly))
+        directionFilter_ = facingLeftOnly;
     else if (right)
-        directionFilter_ = 2;
+        directionFilter_ = facingRightOnly;
     else
-        directionFilter_ = 0;
+        directionFilter_ = anyFacing;
 
     triggerOverride_.reset();
     if (keys[SDL_SCANCODE_UP])
@@ -508,7 +496,7 @@ void RunningGlintmarch::updateWith(const bool* keys, uint64_t nowMillis)
     else if (left && right)
         triggerOverride_ = triggerTurned;
 
-    std::string cursor = directionFilter_ == 1 ? "left" : directionFilter_ == 2 ? "right" : "";
+    std::string cursor = directionNames[static_cast<size_t>(directionFilter_)];
     if (triggerOverride_ && *triggerOverride_ != triggerImmediate) {
         if (!cursor.empty())
             cursor += "_";
@@ -698,18 +686,18 @@ void RunningGlintmarch::drawTeamInfo(Fonts& fonts, const std::vector<int32_t>& e
             const auto teamIndex = static_cast<size_t>(team);
             ImGui::TextUnformatted("You are:");
             ImGui::SameLine();
-            ImGui::TextColored(slotColourVec(slotIndex), "%s", slotColours[slotIndex].name);
+            ImGui::TextColored(teamColourVec(slotIndex), "%s", teamColour(slotIndex).name);
             if (team != slot) {
                 ImGui::SameLine(0.0f, groupGap);
                 ImGui::TextUnformatted("On team:");
                 ImGui::SameLine();
-                ImGui::TextColored(slotColourVec(teamIndex), "%s", slotColours[teamIndex].name);
+                ImGui::TextColored(teamColourVec(teamIndex), "%s", teamColour(teamIndex).name);
             }
             ImGui::SameLine(0.0f, groupGap);
             ImGui::TextUnformatted("Scores:");
             for (size_t j = 0; j < exitedCounts.size(); ++j) {
                 ImGui::SameLine();
-                ImGui::TextColored(slotColourVec(j), "%d", exitedCounts[j]);
+                ImGui::TextColored(teamColourVec(j), "%d", exitedCounts[j]);
             }
             ImGui::SameLine(0.0f, groupGap);
             ImGui::Text("To Spawn: %d", toSpawn);

@@ -83,6 +83,9 @@ private:
     void tickPlayer(size_t index, float hitVolume);
     void changeZoom(float requested, float mouseX, float mouseY);
     void keepViewOnWorld();
+    // The order at the start of a player's bytes for the frame, if they hold a well-formed
+    // one; the rest of the bytes is ignored. True when the order was applied.
+    bool giveOrder(size_t index, const PlayerOrders& bytes);
     // After the player's step `step` (its own step number, the same on every client): its
     // marchlings at any exit score for that exit's team, and a player with nothing left
     // to spawn or walk is noted as done.

@@ -375,10 +375,7 @@ TEST_F(GlintmarchGameTest, ABridgeTakesMarchlingsOverTheLedgesBasinWall)
             continue;
         const Marchling& m = player.marchlings().front();
         if (!ordered && !m.falling && m.x == bridgeStartX) {
-            const std::vector<uint8_t> bridge{0x00, 0x00, 0x00, activityBridge, triggerImmediate};
-            const unsigned char* cursor = bridge.data();
-            uint64_t remaining = bridge.size();
-            ASSERT_TRUE(player.giveOrder(cursor, remaining));
+            ASSERT_TRUE(player.giveOrder(MarchlingOrder{0, std::nullopt, activityBridge, triggerImmediate}));
             ordered = true;
         }
         exited = world.wrappedDistanceSquared({m.x, m.y}, exit) <= 30 * 30;
