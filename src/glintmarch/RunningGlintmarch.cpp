@@ -186,7 +186,6 @@ RunningGlintmarch::RunningGlintmarch(std::shared_ptr<GlintmarchGame> game, const
     doneAfterSteps_.assign(players_.size(), std::nullopt);
 
     endFrame_ = static_cast<uint32_t>(static_cast<uint64_t>(duration) * 1000000 / framePeriodMicros_);
-    lastTicks_ = static_cast<uint32_t>(SDL_GetTicks());
 
     // The local player runs delayFrames steps ahead of everybody else's. These steps are
     // the same steps that the other clients take in frameAdvance, so they end the same way.
@@ -475,7 +474,7 @@ void RunningGlintmarch::updateWith(const bool* keys, uint64_t nowMillis)
     if (!app_)
         return;
     const auto now = static_cast<uint32_t>(nowMillis);
-    const float dt = static_cast<float>(now - lastTicks_) / 1000.0f;
+    const float dt = lastTicks_ ? static_cast<float>(now - *lastTicks_) / 1000.0f : 0.0f;
     lastTicks_ = now;
 
     const bool left = keys[SDL_SCANCODE_LEFT];

@@ -45,7 +45,7 @@ public:
     void injectOrder(const std::string& order) override;
 
     // update() with the held keys (indexed by SDL scancode) and the tick count in
-    // milliseconds given rather than read from SDL.
+    // milliseconds given rather than read from SDL: the game reads time nowhere else.
     void updateWith(const bool* keys, uint64_t nowMillis);
 
     // The order text "x,y activity [words]", or nothing when it does not parse. Without a
@@ -106,7 +106,8 @@ private:
     int32_t directionFilter_ = 0;
     uint32_t frame_ = 0;
     uint32_t endFrame_ = 0;
-    uint32_t lastTicks_ = 0;
+    // The tick count of the previous update; the first update only notes it.
+    std::optional<uint32_t> lastTicks_;
     std::optional<ClickOrder> pendingClick_;
     std::optional<uint8_t> pendingWalkSpeed_;
     std::optional<MapPoint> hoverPoint_;

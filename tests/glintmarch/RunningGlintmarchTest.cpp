@@ -414,6 +414,18 @@ TEST_F(GlintmarchDisplayTest, ArrowsChooseTheFilterTriggerAndCursor)
     EXPECT_EQ(app_->cursorName(), std::optional<std::string>("right"));
 }
 
+// Time comes only from the updates: the first one notes it, the next ones move by the time
+// since the one before, whatever SDL's tick counter said when the game was built.
+TEST_F(GlintmarchDisplayTest, TheCameraPansByTheTimeBetweenUpdates)
+{
+    const Camera start = game_->camera();
+    keys_[SDL_SCANCODE_D] = true;
+    game_->updateWith(keys_, 7);
+    EXPECT_EQ(game_->camera().x, start.x);
+    game_->updateWith(keys_, 107);
+    EXPECT_FLOAT_EQ(game_->camera().x, start.x + 50.0f);
+}
+
 TEST_F(GlintmarchDisplayTest, CameraKeepsPartOfAnUnwrappedWorldInView)
 {
     keys_[SDL_SCANCODE_D] = true;
