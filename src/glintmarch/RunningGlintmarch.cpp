@@ -7,6 +7,7 @@
 
 #include <SDL3/SDL.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "AssertCondition.h"
 #include "Fonts.h"
@@ -92,6 +93,31 @@ bool imageToggleButton(SDL_Texture* texture, const char* label, ImVec2 size, boo
     else if (hovered)
         drawList->AddRectFilled(start, end, 0x28FFFFFF);
     return clicked;
+}
+
+// The heads-up display's bottom line, centred on the display's bottom edge.
+constexpr const char* teamInfoWindow = "##TeamInfo";
+
+// Where the bottom edge of the bottom line goes: the display's bottom, or just above the
+// highest other window of this frame that rests on that edge (the interface's status box in
+// a corner) and would reach into the line, so that the line stays readable. The line's
+// width is that of its previous frame (it is fitted to its content).
+float teamInfoBottom(const ImGuiIO& io)
+{
+    const ImGuiWindow* line = ImGui::FindWindowByName(teamInfoWindow);
+    const float width = line ? line->Size.x : 0.0f;
+    const float left = (io.DisplaySize.x - width) * 0.5f;
+    const float right = left + width;
+    float bottom = io.DisplaySize.y;
+    for (const ImGuiWindow* window : GImGui->Windows) {
+        if (window == line || !window->Active || window->Hidden || (window->Flags & ImGuiWindowFlags_ChildWindow))
+            continue;
+        const ImRect box = window->Rect();
+        const bool onBottomEdge = box.Max.y >= io.DisplaySize.y;
+        if (onBottomEdge && box.Min.x < right && box.Max.x > left)
+            bottom = std::min(bottom, box.Min.y);
+    }
+    return bottom;
 }
 
 ImVec2 textureSize(SDL_Texture* texture)
@@ -670,10 +696,10 @@ void RunningGlintmarch::drawTeamInfo(Fonts& fonts, const std::vector<int32_t>& e
 {
     const ImGuiIO& io = ImGui::GetIO();
     ImGui::PushStyleColor(ImGuiCol_WindowBg, hudBackground);
-    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y), ImGuiCond_Always, ImVec2(0.5f, 1.0f));
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, teamInfoBottom(io)), ImGuiCond_Always, ImVec2(0.5f, 1.0f));
     ImGui::SetNextWindowSize(ImVec2(0.0f, 0.0f), ImGuiCond_Always);
     {
-        const bool visible = ImGui::Begin("##TeamInfo", nullptr, hudWindowFlags);
+        const bool visible = ImGui::Begin(teamInfoWindow, nullptr, hudWindowFlags);
         WindowEndGuard endWindow(true, true);
         auto title = fonts.fonts.find(2);
         const bool pushed = visible && title != fonts.fonts.end() && title->second;
