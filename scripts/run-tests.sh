@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test: once on a plain build, once built with
 # AddressSanitizer and UndefinedBehaviorSanitizer, and every fuzz target for a short,
-# bounded time. Tests run headless.
+# bounded time. Tests run headless. BRASSVALE_JOBS bounds the parallel build and test jobs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/jobs.sh"
 bash "$root/scripts/setup-deps.sh"
-jobs=$(nproc)
 
 run_suite() {
     local dir=$1; shift
