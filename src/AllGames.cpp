@@ -4,6 +4,11 @@
 
 #include "glintmarch/GlintmarchGame.h"
 
+void prepareGames(SDL3App& app)
+{
+    GlintmarchGame::createCursors(app);
+}
+
 GameRegistry makeGameRegistry()
 {
     return GameRegistry({std::make_shared<GlintmarchGame>()});
