@@ -14,6 +14,7 @@
 #include "GameStartInfo.h"
 #include "ImGuiGuards.h"
 #include "MapLookup.h"
+#include "Palette.h"
 #include "SDL3App.h"
 #include "TeamColours.h"
 #include "WrapView.h"
@@ -73,6 +74,13 @@ const ImGuiWindowFlags hudWindowFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindo
     ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse |
     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoNavFocus;
 const ImVec4 hudBackground(0.0f, 0.0f, 0.0f, 0.7f);
+// The selected activity's button, at rest, hovered and pressed.
+const ImVec4 selectedButton(0.3f, 0.5f, 0.8f, 1.0f);
+const ImVec4 selectedButtonHovered(0.4f, 0.6f, 0.9f, 1.0f);
+const ImVec4 selectedButtonActive(0.2f, 0.4f, 0.7f, 1.0f);
+const ImVec4 clockColour(1.0f, 1.0f, 0.3f, 1.0f);
+// Translucent white over an image button under the mouse.
+constexpr ImU32 hoveredImageFill = 0x28FFFFFF;
 
 // An image that acts as a button and shows whether its choice is the current one.
 bool imageToggleButton(SDL_Texture* texture, const char* label, ImVec2 size, bool selected)
@@ -89,9 +97,9 @@ bool imageToggleButton(SDL_Texture* texture, const char* label, ImVec2 size, boo
     const ImVec2 end(start.x + size.x, start.y + size.y);
     ImDrawList* drawList = ImGui::GetWindowDrawList();
     if (selected)
-        drawList->AddRect(start, end, 0xFFFFFFFF, 0.0f, 0, 2.5f);
+        drawList->AddRect(start, end, ImGui::ColorConvertFloat4ToU32(palette::white), 0.0f, 0, 2.5f);
     else if (hovered)
-        drawList->AddRectFilled(start, end, 0x28FFFFFF);
+        drawList->AddRectFilled(start, end, hoveredImageFill);
     return clicked;
 }
 
@@ -643,9 +651,9 @@ void RunningGlintmarch::drawActivitySelector(const std::array<int32_t, activityC
                 ImGui::BeginGroup();
                 const bool wasSelected = activity == selectedActivity;
                 if (wasSelected) {
-                    ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.3f, 0.5f, 0.8f, 1.0f));
-                    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImVec4(0.4f, 0.6f, 0.9f, 1.0f));
-                    ImGui::PushStyleColor(ImGuiCol_ButtonActive, ImVec4(0.2f, 0.4f, 0.7f, 1.0f));
+                    ImGui::PushStyleColor(ImGuiCol_Button, selectedButton);
+                    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, selectedButtonHovered);
+                    ImGui::PushStyleColor(ImGuiCol_ButtonActive, selectedButtonActive);
                 }
                 {
                     DisabledWithTooltip disabled(orderCounts[activity] == 0, nullptr);
@@ -728,8 +736,8 @@ void RunningGlintmarch::drawTeamInfo(Fonts& fonts, const std::vector<int32_t>& e
             ImGui::Text("To Spawn: %d", toSpawn);
             ImGui::SameLine(0.0f, groupGap);
             const uint64_t seconds = remainingMicroseconds / 1000000;
-            ImGui::TextColored(ImVec4(1.0f, 1.0f, 0.3f, 1.0f), "Time remaining: %02d:%02d",
-                               static_cast<int>(seconds / 60), static_cast<int>(seconds % 60));
+            ImGui::TextColored(clockColour, "Time remaining: %02d:%02d", static_cast<int>(seconds / 60),
+                               static_cast<int>(seconds % 60));
         }
         if (pushed)
             ImGui::PopFont();
