@@ -117,8 +117,11 @@ float teamInfoBottom(const ImGuiIO& io)
     const float left = (io.DisplaySize.x - width) * 0.5f;
     const float right = left + width;
     float bottom = io.DisplaySize.y;
+    // Tooltips, popups and child windows come and go with the mouse or live inside others.
+    const ImGuiWindowFlags passing = ImGuiWindowFlags_ChildWindow | ImGuiWindowFlags_Tooltip | ImGuiWindowFlags_Popup;
     for (const ImGuiWindow* window : GImGui->Windows) {
-        if (window == line || !window->Active || window->Hidden || (window->Flags & ImGuiWindowFlags_ChildWindow))
+        if (window == line || !window->Active || window->Hidden || window->IsFallbackWindow ||
+            (window->Flags & passing) != 0)
             continue;
         const ImRect box = window->Rect();
         const bool onBottomEdge = box.Max.y >= io.DisplaySize.y;
