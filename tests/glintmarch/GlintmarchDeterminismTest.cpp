@@ -187,7 +187,8 @@ TEST(GlintmarchDeterminismEarlyEnd, ClientsReportTheSameBytes)
     settings.ints["Number to spawn"] = 3;
     for (uint8_t delay : {uint8_t{1}, uint8_t{15}, uint8_t{35}}) {
         SCOPED_TRACE(int(delay));
-        ClientsRun run = runClients(game, images.folder(), onTestImages(map), {0, 1, 2}, delay, settings, false);
+        ClientsRun run =
+            runClients(game, images.folder(), onTestImages(map), {0, 1, 2}, delay, settings, /*clicks=*/false);
         EXPECT_LT(run.results[0].frame, 1800u);
         for (size_t i = 1; i < run.blobs.size(); ++i)
             EXPECT_EQ(run.blobs[i], run.blobs[0]) << "client " << i;
@@ -219,7 +220,8 @@ TEST(GlintmarchDeterminismExitDuringTheLead, ClientsReportTheSameBytesAtEveryDel
     settings.ints["Spawn interval"] = 1;
     for (uint8_t delay : {uint8_t{1}, uint8_t{6}, uint8_t{7}, uint8_t{15}, uint8_t{59}, uint8_t{255}}) {
         SCOPED_TRACE(int(delay));
-        ClientsRun run = runClients(game, images.folder(), onTestImages(map), {0, 1, 2}, delay, settings, false);
+        ClientsRun run =
+            runClients(game, images.folder(), onTestImages(map), {0, 1, 2}, delay, settings, /*clicks=*/false);
         for (size_t i = 1; i < run.blobs.size(); ++i)
             EXPECT_EQ(run.blobs[i], run.blobs[0]) << "client " << i;
         ASSERT_EQ(run.results[0].teamScores.size(), 3u);
@@ -258,8 +260,8 @@ TEST_P(GlintmarchPinnedResults, ScriptedGameEndsWithThePinnedResult)
     auto game = std::make_shared<GlintmarchGame>();
     GameSettings settings = quickSettings(*game);
     settings.ints["Duration"] = 45;
-    ClientsRun run =
-        runClients(game, "data/", lookup(game->maps(), pinned.map), pinned.slots, pinned.delay, settings, true);
+    ClientsRun run = runClients(game, "data/", lookup(game->maps(), pinned.map), pinned.slots, pinned.delay, settings,
+                                /*clicks=*/true);
     for (size_t i = 1; i < run.blobs.size(); ++i)
         EXPECT_EQ(run.blobs[i], run.blobs[0]) << "client " << i;
     EXPECT_EQ(run.results[0].stateChecksum, pinned.checksum) << std::hex << run.results[0].stateChecksum;

@@ -287,7 +287,7 @@ struct UnorderedWalk {
 
 UnorderedWalk followUnorderedMarchling(const MapInfo& map, size_t slot, bool facingRight)
 {
-    ChunkedWorld world(nullptr, 1, 0, 1, map, "data/");
+    ChunkedWorld world(/*renderer=*/nullptr, /*playerCount=*/1, /*localPlayer=*/0, /*delayFrames=*/1, map, "data/");
     auto resolve = [&world](MapPoint p) {
         return MapPoint{p.x < 0 ? p.x + world.width() : p.x, p.y < 0 ? p.y + world.height() : p.y};
     };
@@ -352,7 +352,7 @@ TEST_F(GlintmarchGameTest, UnorderedMarchlingsOfEverySlotLandOnFloorsAwayFromThe
 TEST_F(GlintmarchGameTest, ABridgeTakesMarchlingsOverTheLedgesBasinWall)
 {
     const MapInfo& ledges = map("Unwrapped Ledges");
-    ChunkedWorld world(nullptr, 1, 0, 1, ledges, "data/");
+    ChunkedWorld world(/*renderer=*/nullptr, /*playerCount=*/1, /*localPlayer=*/0, /*delayFrames=*/1, ledges, "data/");
     PlayerState::Setup setup;
     setup.spawnX = 20;
     setup.spawnY = 145;

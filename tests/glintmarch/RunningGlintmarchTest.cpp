@@ -484,8 +484,11 @@ protected:
         for (int i = 0; i < 3; ++i) {
             text = ui_.frame([&] {
                 if (withStatus)
-                    drawConnectionStatus(ui_.fonts(), {}, 1, false, false, true, actions_, false);
-                RunningGlintmarch::drawTeamInfo(*ui_.sharedFonts(), {0, 0}, 2, 0, 4, 119000000);
+                    drawConnectionStatus(ui_.fonts(), /*slotDisconnected=*/{}, /*playerCount=*/1,
+                                         /*finishedAfterDelay=*/false, /*finished=*/false,
+                                         /*allOthersDisconnected=*/true, actions_, /*mobile=*/false);
+                RunningGlintmarch::drawTeamInfo(*ui_.sharedFonts(), /*exitedCounts=*/{0, 0}, /*slot=*/2, /*team=*/0,
+                                                /*toSpawn=*/4, /*remainingMicroseconds=*/119000000);
             });
         }
         return text;
