@@ -1,6 +1,7 @@
 #include "snarvels/SnarvelBody.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -111,8 +112,18 @@ bool SnarvelBody::intersects(FixedVector a, FixedVector b, size_t skip) const
 {
     if (a == b || points_.size() < skip + 2)
         return false;
-    for (size_t i = skip; i + 1 < points_.size(); ++i) {
-        if (segmentsMeet(a, b, points_[i], points_[i + 1]))
+    // Segments whose bounding boxes are apart cannot meet: the boxes sort out nearly
+    // every segment before the exact test.
+    const int32_t left = std::min(a.x, b.x);
+    const int32_t right = std::max(a.x, b.x);
+    const int32_t bottom = std::min(a.y, b.y);
+    const int32_t top = std::max(a.y, b.y);
+    auto p = points_.begin() + static_cast<std::ptrdiff_t>(skip);
+    for (auto q = std::next(p); q != points_.end(); p = q++) {
+        if (std::max(p->x, q->x) < left || std::min(p->x, q->x) > right || std::max(p->y, q->y) < bottom ||
+            std::min(p->y, q->y) > top)
+            continue;
+        if (segmentsMeet(a, b, *p, *q))
             return true;
     }
     return false;
