@@ -76,7 +76,6 @@ public:
     const SnarvelState& predictedSnarvel() const { return predictedSnarvel_; }
     const std::vector<MapPoint>& food() const { return food_; }
     const Camera& camera() const { return camera_; }
-    bool steering() const { return steering_; }
 
     // For tests and benchmarks: the shared state, to set up a situation directly.
     std::vector<SnarvelState>& mutableSnarvels() { return snarvels_; }
