@@ -9,6 +9,7 @@
 #include "ImGuiGuards.h"
 #include "ImGuiHelpers.h"
 #include "MapLookup.h"
+#include "Palette.h"
 #include "TeamColours.h"
 #include "snarvels/ExitingBody.h"
 
@@ -16,7 +17,6 @@ namespace {
 
 constexpr int smallFont = 0;
 const ImVec4 timeColour(1.0f, 1.0f, 0.3f, 1.0f);
-const ImVec4 multiplierColour(1.0f, 0.6f, 0.2f, 1.0f);
 const ImGuiWindowFlags statusBarFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
     ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse |
     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoNavFocus;
@@ -62,5 +62,5 @@ void drawScoreboard(const Fonts& fonts, const ScoreboardInput& input)
                        static_cast<int>(seconds % 60));
     const float multiplier = exitMultiplier(input.localTargetLength);
     if (multiplier != 1.0f)
-        centredTextColored("Score multiplier: %.1f", multiplierColour, static_cast<double>(multiplier));
+        centredTextColored("Score multiplier: %.1f", palette::orange, static_cast<double>(multiplier));
 }
