@@ -24,6 +24,7 @@
 #include "FakeLobbyServer.h"
 #include "GameConfig.h"
 #include "GameResult.h"
+#include "GameTitles.h"
 #include "HighScoreStore.h"
 #include "IAppState.h"
 #include "IGame.h"
@@ -615,7 +616,7 @@ Condition steerUntilFrame(uint32_t frame, float pointerX, float pointerY)
 GameConfig snarvelsConfig(GameType type, int players)
 {
     GameConfig config;
-    config.gameName = "Snarvels";
+    config.gameName = snarvelsTitle;
     config.type = std::move(type);
     config.delayFrames = delayFrames;
     config.minPlayers = static_cast<uint16_t>(players);
@@ -647,7 +648,7 @@ TEST_P(SnarvelsRoad, PlayersSteerInLockstepAndTheCompletedGameIsRated)
 
     const GameType type = GetParam().rankedMatch
         ? GameType(std::in_place_index<rankedMatchType>, *GetParam().rankedMatch)
-        : gameTypeFromSettings(registry.lookup("Snarvels")->makeDefaultSettings());
+        : gameTypeFromSettings(registry.lookup(snarvelsTitle)->makeDefaultSettings());
     const GameConfig config = snarvelsConfig(type, n);
     const uint32_t endFrame = 240;
 
@@ -722,7 +723,7 @@ TEST_F(OnlineGameTest, SinglePlayerSnarvelsGameCountsAsAHighScoreAndItsRecording
     clients.push_back(std::make_unique<Client>(app, lobby.port()));
 
     const GameConfig config =
-        snarvelsConfig(gameTypeFromSettings(registry.lookup("Snarvels")->makeDefaultSettings()), 1);
+        snarvelsConfig(gameTypeFromSettings(registry.lookup(snarvelsTitle)->makeDefaultSettings()), 1);
     const uint32_t endFrame = 300;
 
     std::vector<uint8_t> onlineBlob;

@@ -97,7 +97,7 @@ TEST_F(RunningSnarvelsTest, BounceCostsTailInProportionToTheSpeedBeforeIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.penalty << " at " << c.speed);
         GameSettings settings = game_->makeDefaultSettings();
-        settings.ints["Collision penalty"] = c.penalty;
+        settings.ints[SnarvelsGame::collisionPenaltySetting] = c.penalty;
         auto game = arenaGame(game_, 1, 1, settings);
         SnarvelState head;
         head.position = at(480, 250);
@@ -329,7 +329,7 @@ TEST_F(RunningSnarvelsTest, ResultHoldsScoresAndTailsAndAChecksumOfTerrainAndHea
 TEST_F(RunningSnarvelsTest, EndsAfterItsDurationAndWhenEndedNow)
 {
     GameSettings settings = game_->makeDefaultSettings();
-    settings.ints["Duration"] = 30;
+    settings.ints[SnarvelsGame::durationSetting] = 30;
     auto game = arenaGame(game_, 1, 15, settings);
     EXPECT_EQ(game->endFrame(), 1800u);
     advance(*game, 1800 - 15 - 1);

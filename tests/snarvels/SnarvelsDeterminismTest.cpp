@@ -66,7 +66,7 @@ ClientsRun runClients(const std::shared_ptr<SnarvelsGame>& game, std::vector<uin
                       int seconds, uint32_t seed)
 {
     GameSettings settings = game->makeDefaultSettings();
-    settings.ints["Duration"] = seconds;
+    settings.ints[SnarvelsGame::durationSetting] = seconds;
     const size_t n = slots.size();
     std::vector<std::unique_ptr<RunningSnarvels>> clients;
     for (size_t i = 0; i <= n; ++i)
