@@ -24,6 +24,12 @@ bool idsDiffer(std::vector<PlayerId> ids)
     return std::adjacent_find(ids.begin(), ids.end()) == ids.end();
 }
 
+bool hasGame(const GameRegistry& registry, const std::string& name)
+{
+    const std::vector<std::string>& names = registry.names();
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
 void countRankedMatch(const GameRecord& record, const std::string& gameName, int32_t match,
                       const GameRegistry& registry, const GameResult& result, const CompletedGameTables& tables)
 {

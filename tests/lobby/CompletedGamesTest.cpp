@@ -263,12 +263,13 @@ TEST_F(CompletedGamesTest, RecordsOfAGameTheRegistryLacksAreSkipped)
     EXPECT_EQ(summary(), "glintmarch scores 0/0, snarvels scores 0, rated 0/2/0");
 }
 
-TEST_F(CompletedGamesTest, FriendlySnarvelsWithoutTheSnarvelsDefinitionIsTheRegistrysError)
+TEST_F(CompletedGamesTest, FriendlySnarvelsWithoutTheSnarvelsDefinitionIsSkipped)
 {
     const GameRecord record =
         recordOf(configBytes("Snarvels", gameTypeFromSettings(snarvelsDefaults())), {ann}, {0}, resultBlob({{5}}));
     registry_ = GameRegistry({std::make_shared<FakeGame>("Glintmarch")});
-    EXPECT_THROW(process({record}, 0, {0}), std::out_of_range);
+    ASSERT_NO_THROW(process({record}, 0, {0}));
+    EXPECT_TRUE(snarvelsHighScores_.lists()[0].empty());
 }
 
 TEST(GameRecordAgreedResult, AgreesOnlyWhenEveryReportIsTheSame)
