@@ -48,9 +48,9 @@ namespace {
 using Actions = std::vector<UIAction>;
 using Condition = std::function<bool(IAppState&)>;
 
-constexpr uint8_t authRequestType = 2;
-constexpr uint8_t gameEndType = 11;
-constexpr uint8_t uploadRecordingType = 20;
+constexpr uint8_t authRequestType = static_cast<uint8_t>(LobbyMessageType::AUTH_REQUEST);
+constexpr uint8_t gameEndType = static_cast<uint8_t>(LobbyMessageType::GAME_END);
+constexpr uint8_t uploadRecordingType = static_cast<uint8_t>(LobbyMessageType::UPLOAD_RECORDING);
 constexpr uint8_t delayFrames = 15;
 constexpr uint8_t blockActivity = 3;
 constexpr uint64_t firstGameToken = 0x1000;
