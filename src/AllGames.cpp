@@ -3,8 +3,9 @@
 #include <memory>
 
 #include "glintmarch/GlintmarchGame.h"
+#include "skyvanes/SkyvanesGame.h"
 
 GameRegistry makeGameRegistry()
 {
-    return GameRegistry({std::make_shared<GlintmarchGame>()});
+    return GameRegistry({std::make_shared<GlintmarchGame>(), std::make_shared<SkyvanesGame>()});
 }
