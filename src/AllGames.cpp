@@ -5,6 +5,11 @@
 #include "glintmarch/GlintmarchGame.h"
 #include "skyvanes/SkyvanesGame.h"
 
+void prepareGames(SDL3App& app)
+{
+    GlintmarchGame::createCursors(app);
+}
+
 GameRegistry makeGameRegistry()
 {
     return GameRegistry({std::make_shared<GlintmarchGame>(), std::make_shared<SkyvanesGame>()});

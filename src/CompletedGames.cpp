@@ -6,12 +6,10 @@
 
 #include "GameConfig.h"
 #include "GameResult.h"
+#include "GameTitles.h"
 #include "LobbyMessages.h"
 
 namespace {
-
-const char* const glintmarchTitle = "Glintmarch";
-const char* const snarvelsTitle = "Snarvels";
 
 bool decodeConfig(const std::vector<uint8_t>& bytes, GameConfig& config)
 {

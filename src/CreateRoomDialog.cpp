@@ -8,16 +8,16 @@
 #include "GameConfig.h"
 #include "GameRegistry.h"
 #include "GameSettingsPanel.h"
+#include "GameTitles.h"
 #include "IAppState.h"
 #include "IGame.h"
 #include "ImGuiGuards.h"
-#include "LobbyScreen.h"
 #include "LobbyState.h"
+#include "LobbyViewState.h"
 #include "PlayerDirectory.h"
 
 namespace {
 
-const char* const glintmarchTitle = "Glintmarch";
 const char* const gameTypeLabels[] = {"Friendly", "Co-op or single player challenge", "Ranked match"};
 
 bool ownPlayerIsGuest(IAppState& app)

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "CredentialsDialog.h"
-#include "OfflinePages.h"
+#include "OfflinePage.h"
 #include "UIAction.h"
 
 class Fonts;

@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "GameSettings.h"
+#include "GameTitles.h"
 #include "GameType.h"
 
 // A room's whole game configuration. The server relays it as opaque bytes; callers
 // decode into a default configuration, so fields a failed decode did not reach keep
 // these defaults.
 struct GameConfig {
-    std::string gameName = "Glintmarch";
+    std::string gameName = glintmarchTitle;
     GameType type{std::in_place_index<coopChallengeType>, 0};
     uint8_t delayFrames = 15;
     uint16_t minPlayers = 1;

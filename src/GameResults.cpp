@@ -13,8 +13,10 @@
 #include "HexPrefix.h"
 #include "IAppState.h"
 #include "IGame.h"
-#include "LobbyScreen.h"
+#include "LobbyViewState.h"
 #include "PlayerDirectory.h"
+#include "PlayerTooltips.h"
+#include "SplitLayout.h"
 #include "TeamColours.h"
 
 namespace {
@@ -118,19 +120,6 @@ void drawGameResultsTable(const std::vector<GameRecord>& records, int& selectedR
         ImGui::PopID();
     }
     ImGui::EndTable();
-}
-
-void playerTooltip(const std::string& recordedName, const PlayerDirectory* directory, const PlayerId& id)
-{
-    std::string text = hexPrefix(id, 3);
-    if (directory) {
-        if (directory->isGuest(id))
-            text += " (guest)";
-        std::string current = directory->name(id);
-        if (!current.empty() && current != recordedName)
-            text += " now:" + current;
-    }
-    ImGui::SetTooltip("%s", text.c_str());
 }
 
 void drawResultDetails(IAppState& app, const std::string& gameName, const PlayerDirectory* directory,

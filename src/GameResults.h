@@ -23,6 +23,3 @@ void drawResultDetails(IAppState& app, const std::string& gameName, const Player
                        const GameRecord& record);
 // True when two reported result blobs differ; players who reported nothing do not count.
 bool resultsDisagree(const GameRecord& record);
-// The tooltip of a player name: the id's first bytes, whether it is a guest, and its
-// current name when that differs from the recorded one.
-void playerTooltip(const std::string& recordedName, const PlayerDirectory* directory, const PlayerId& id);

@@ -9,7 +9,7 @@
 #include "HighScoreStore.h"
 #include "IAppState.h"
 #include "PlayerDirectory.h"
-#include "RoomView.h"
+#include "PlayerTooltips.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "PlayerDirectory.h"
 #include "RatingTable.h"
 #include "RoomView.h"
+#include "SplitLayout.h"
 
 namespace {
 
@@ -115,24 +116,6 @@ void drawMultiplayerPage(LobbyViewState& view, IAppState& app, std::vector<UIAct
 }
 
 }  // namespace
-
-void drawSplitLayout(const char* leftName, const std::function<void()>& left, const char* rightName,
-                     const std::function<void()>& right)
-{
-    ImVec2 available = ImGui::GetContentRegionAvail();
-    ImGui::SetCursorPosX(100.0f);
-    float w = available.x - 200.0f;
-    ImGui::PushStyleColor(ImGuiCol_ChildBg, ImVec4(0, 0, 0, 0));
-    bool leftVisible = ImGui::BeginChild(leftName, ImVec2(w / 2.0f, 0.0f));
-    ImGui::PopStyleColor();
-    if (leftVisible)
-        left();
-    ImGui::EndChild();
-    ImGui::SameLine();
-    if (ImGui::BeginChild(rightName, ImVec2(w / 2.0f, 0.0f)))
-        right();
-    ImGui::EndChild();
-}
 
 void drawLobby(const Fonts& fonts, LobbyViewState& view, IAppState& app, std::vector<UIAction>& actions)
 {

@@ -8,6 +8,7 @@
 
 #include "ConnectToLobbyServer.h"
 #include "Credentials.h"
+#include "GameTitles.h"
 #include "HighScoreStore.h"
 #include "IOrderSource.h"
 #include "IReliableChannel.h"
@@ -28,8 +29,8 @@ struct ConnectState {
 // and the lockstep client, then the rating tables and high scores, the lobby client last.
 struct OnlineSession {
     std::unique_ptr<LobbyClient> lobbyClient;
-    HighScoreStore glintmarchHighScores{"Glintmarch", 0};
-    HighScoreStore snarvelsHighScores{"Snarvels", 1};
+    HighScoreStore glintmarchHighScores{glintmarchTitle, 0};
+    HighScoreStore snarvelsHighScores{snarvelsTitle, 1};
     RatingTable glintmarchRatings;
     RatingTable skyvanesRatings;
     RatingTable snarvelsRatings;

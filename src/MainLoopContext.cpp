@@ -5,12 +5,15 @@
 #include <stdexcept>
 #include <utility>
 
+#include "AllGames.h"
 #include "AppDriver.h"
 #include "AssertCondition.h"
 #include "CompletedGames.h"
 #include "CredentialsFile.h"
+#include "EventLog.h"
 #include "GameConfig.h"
 #include "GameStartInfo.h"
+#include "GameTitles.h"
 #include "IGame.h"
 #include "ITransportLayer.h"
 #include "IUI.h"
@@ -21,13 +24,11 @@
 #include "ReplayOrderSource.h"
 #include "SDL3App.h"
 #include "SimulationStep.h"
-#include "glintmarch/GlintmarchGame.h"
 
 namespace {
 
 constexpr uint64_t offlineFramePeriodMicros = 16666;
 constexpr uint8_t tutorialDelayFrames = 15;
-const char* const glintmarchGameName = "Glintmarch";
 
 // A recording comes from a file: what the game is built from is checked first.
 void checkReplayable(const GameRecord& record, const GameConfig& config, int mapSlots)
@@ -66,7 +67,7 @@ MainLoopContext::create(std::shared_ptr<SDL3App> app, std::shared_ptr<Fonts> fon
                         std::string lobbyHost, uint16_t basePort, ITransportLayer* transport, std::string dataDirectory,
                         std::string randomCredentialsDirectory, AppDriver* driver, bool unthrottled, IClock& clock)
 {
-    GlintmarchGame::createCursors(*app);
+    prepareGames(*app);
     std::unique_ptr<MainLoopContext> context(new MainLoopContext(clock));
     context->ui_ = std::move(ui);
     context->driver_ = driver;
@@ -541,14 +542,14 @@ void MainLoopContext::completeLogin()
     session.online->lobbyClient = std::make_unique<LobbyClient>(session.channel, handshake.ownPlayer(),
                                                                 state_.dataDirectory, *state_.frameClock.clock);
     session.online->glintmarchHighScores = HighScoreStore(
-        "Glintmarch", static_cast<int>(state_.games.lookup(glintmarchGameName)->coopChallenges().size()));
+        glintmarchTitle, static_cast<int>(state_.games.lookup(glintmarchTitle)->coopChallenges().size()));
     session.online->lobbyClient->rescanRecordings();
     session.connectState.reset();
 }
 
 void MainLoopContext::startTutorial(uint16_t index)
 {
-    const std::shared_ptr<IGame>& game = state_.games.lookup(glintmarchGameName);
+    const std::shared_ptr<IGame>& game = state_.games.lookup(glintmarchTitle);
     GameSettings settings = game->tutorialSettings(index);
     std::vector<uint16_t> slots{0};
     std::vector<std::string> names{"player 1"};
@@ -604,7 +605,14 @@ void MainLoopContext::endOfflineRun(FrameRequests& requests)
         if (run.replayCheck->expectedResult && requests.finishedResult) {
             GameResult expected;
             decodeGameResult(*run.replayCheck->expectedResult, expected);
-            if (!sameResult(expected, *requests.finishedResult))
+            const GameResult& finished = *requests.finishedResult;
+            const bool matched = sameResult(expected, finished);
+            if (isEventLogEnabled())
+                writeEvent("replay_verification",
+                           {{"matched", matched},
+                            {"end_frame", int64_t{finished.frame}},
+                            {"end_state_checksum", uint64_t{finished.stateChecksum}}});
+            if (!matched)
                 throw std::runtime_error("Result does not match expected result.");
         }
         state_.offlineRun.reset();

@@ -12,6 +12,7 @@
 #include "GameRegistry.h"
 #include "GameResults.h"
 #include "GameSettingsPanel.h"
+#include "GameTitles.h"
 #include "IAppState.h"
 #include "ImGuiHelpers.h"
 #include "Recording.h"
@@ -24,7 +25,6 @@ const ImVec4 grey(0.7f, 0.7f, 0.7f, 1.0f);
 const ImVec4 green(0.3f, 0.8f, 0.3f, 1.0f);
 
 // The game whose tutorials the client offers.
-const char* const tutorialGameName = "Glintmarch";
 constexpr uint32_t clientVersion = 1008;
 
 struct PageContext {
@@ -120,7 +120,7 @@ NextPage drawTutorialList(PageContext& context)
     WindowEndGuard page = beginPage(context.fonts, "Glintmarch Tutorial");
     if (!page.isOpen())
         return std::nullopt;
-    const IGame& game = *context.app.games().lookup(tutorialGameName);
+    const IGame& game = *context.app.games().lookup(glintmarchTitle);
     const TutorialProgress& progress = context.app.tutorialProgress();
     for (uint16_t i = 0; i < game.tutorialCount(); ++i)
         drawTutorialEntry(i, game.tutorialInfo(i), progress, context.actions);

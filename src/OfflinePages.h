@@ -4,26 +4,17 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include <imgui.h>
 
+#include "OfflinePage.h"
 #include "UIAction.h"
 
 class Fonts;
 class IAppState;
 struct SDL_Texture;
 struct TutorialProgress;
-
-struct MainMenuPage {};
-struct TutorialsPage {};
-struct RecordingReplayPage {
-    int selectedRecording = -1;  // index into the local recordings, -1 for none
-};
-struct CredentialsSetupPage {};
-
-using OfflinePage = std::variant<MainMenuPage, TutorialsPage, RecordingReplayPage, CredentialsSetupPage>;
 
 // The pages shown while the client has neither a lobby session nor an offline run.
 // Moving between them is local; everything else is asked for with actions.

@@ -13,10 +13,11 @@
 #include "IAppState.h"
 #include "IGame.h"
 #include "ImGuiGuards.h"
-#include "LobbyScreen.h"
 #include "LobbyState.h"
+#include "LobbyViewState.h"
 #include "MapLookup.h"
 #include "PlayerDirectory.h"
+#include "PlayerTooltips.h"
 #include "TeamColours.h"
 
 namespace {
@@ -180,11 +181,6 @@ void drawRoomCard(LobbyViewState& view, IAppState& app, int i, const RoomRecord&
 }
 
 }  // namespace
-
-void idTooltip(const PlayerId& id)
-{
-    ImGui::SetTooltip("%s", hexPrefix(id, 3).c_str());
-}
 
 void drawRoomsAndPlayers(LobbyViewState& view, IAppState& app, std::vector<UIAction>& actions)
 {

@@ -20,9 +20,6 @@ void drawRoomDetails(LobbyViewState& view, IAppState& app, int roomIndex, std::v
 void drawRoomView(IAppState& app, LobbyViewState& view, std::vector<UIAction>& actions);
 void drawPlayerCard(IAppState& app, uint16_t player, const PlayerRecord& record, bool isHost, bool isOwn, float width,
                     uint16_t assignedSlot, bool slotRequested, std::vector<UIAction>& actions);
-// Sets the tooltip to the id's first bytes, which tell players with the same name apart.
-void idTooltip(const PlayerId& id);
-
 template <typename Range>
 bool allBitsSet(const Range& flags)
 {

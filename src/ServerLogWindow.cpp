@@ -5,10 +5,10 @@
 
 #include <imgui.h>
 
+#include "CornerWindow.h"
 #include "Fonts.h"
 #include "ImGuiGuards.h"
 #include "LobbyState.h"
-#include "TimingsWindow.h"
 
 namespace {
 

@@ -100,32 +100,42 @@ void shutdownBoth(Handle handle)
     ::shutdown(handle, SHUT_RDWR);
 }
 
-std::optional<sockaddr_in> resolveIPv4(const std::string& host, uint16_t port, int socketType)
+namespace {
+
+sockaddr_in toSocketAddress(const Address& address)
 {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    if (::inet_pton(AF_INET, host.c_str(), &address.sin_addr) == 1)
-        return address;
+    sockaddr_in native{};
+    native.sin_family = AF_INET;
+    native.sin_port = htons(address.port);
+    native.sin_addr.s_addr = htonl(address.ipv4);
+    return native;
+}
+
+}  // namespace
+
+std::optional<Address> resolveIPv4(const std::string& host, uint16_t port, SocketKind kind)
+{
+    in_addr parsed{};
+    if (::inet_pton(AF_INET, host.c_str(), &parsed) == 1)
+        return Address{ntohl(parsed.s_addr), port};
 
     addrinfo hints{};
     hints.ai_family = AF_INET;
-    hints.ai_socktype = socketType;
+    hints.ai_socktype = kind == SocketKind::Stream ? SOCK_STREAM : SOCK_DGRAM;
     addrinfo* results = nullptr;
     if (::getaddrinfo(host.c_str(), nullptr, &hints, &results) != 0 || results == nullptr)
         return std::nullopt;
-    std::optional<sockaddr_in> found;
-    if (results->ai_addr != nullptr && results->ai_addrlen >= sizeof(sockaddr_in)) {
-        address.sin_addr = reinterpret_cast<const sockaddr_in*>(results->ai_addr)->sin_addr;
-        found = address;
-    }
+    std::optional<Address> found;
+    if (results->ai_addr != nullptr && results->ai_addrlen >= sizeof(sockaddr_in))
+        found = Address{ntohl(reinterpret_cast<const sockaddr_in*>(results->ai_addr)->sin_addr.s_addr), port};
     ::freeaddrinfo(results);
     return found;
 }
 
-int connectTo(Handle handle, const sockaddr_in& address)
+int connectTo(Handle handle, const Address& address)
 {
-    if (::connect(handle, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+    const sockaddr_in native = toSocketAddress(address);
+    if (::connect(handle, reinterpret_cast<const sockaddr*>(&native), sizeof native) == 0)
         return 0;
     return errno;
 }
@@ -157,7 +167,7 @@ int pendingError(Handle handle)
     return error;
 }
 
-ssize_t sendBytes(Handle handle, const void* data, size_t length)
+std::ptrdiff_t sendBytes(Handle handle, const void* data, size_t length)
 {
     ssize_t sent;
     do
@@ -166,7 +176,7 @@ ssize_t sendBytes(Handle handle, const void* data, size_t length)
     return sent;
 }
 
-ssize_t receiveBytes(Handle handle, void* buffer, size_t capacity)
+std::ptrdiff_t receiveBytes(Handle handle, void* buffer, size_t capacity)
 {
     ssize_t received;
     do

@@ -1,12 +1,9 @@
 #pragma once
 
-#include <netinet/in.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 
 // The few socket calls the channels need, over POSIX sockets. Error codes are errno
 // values; the helpers below name the conditions the channels react to.
@@ -36,11 +33,19 @@ bool setNoDelay(Handle handle);
 void closeSocket(Handle handle);
 void shutdownBoth(Handle handle);
 
+// An IPv4 address and port in host byte order; the socket headers stay inside this unit.
+struct Address {
+    uint32_t ipv4 = 0;
+    uint16_t port = 0;
+};
+
+enum class SocketKind { Stream, Datagram };
+
 // A dotted IPv4 address, else the first IPv4 result of resolving the name.
-std::optional<sockaddr_in> resolveIPv4(const std::string& host, uint16_t port, int socketType);
+std::optional<Address> resolveIPv4(const std::string& host, uint16_t port, SocketKind kind);
 
 // 0 when connected at once, else the error code.
-int connectTo(Handle handle, const sockaddr_in& address);
+int connectTo(Handle handle, const Address& address);
 
 enum class WaitResult { Failed, NotReady, Ready, Error };
 // Waits up to timeoutMs (0: only looks) for the socket to become writable.
@@ -49,8 +54,8 @@ WaitResult waitWritable(Handle handle, int timeoutMs);
 int pendingError(Handle handle);
 
 // Neither raises SIGPIPE; both retry on interruption and return -1 with lastError set.
-ssize_t sendBytes(Handle handle, const void* data, size_t length);
-ssize_t receiveBytes(Handle handle, void* buffer, size_t capacity);
+std::ptrdiff_t sendBytes(Handle handle, const void* data, size_t length);
+std::ptrdiff_t receiveBytes(Handle handle, void* buffer, size_t capacity);
 
 class SocketBase {
 public:

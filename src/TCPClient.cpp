@@ -1,7 +1,5 @@
 #include "TCPClient.h"
 
-#include <sys/socket.h>
-
 #include <algorithm>
 #include <cstring>
 #include <iostream>
@@ -24,7 +22,8 @@ TCPClient::TCPClient(const std::string& host, uint16_t port, std::chrono::millis
         throw std::runtime_error("Failed to create socket : " + SocketPlatform::lastSocketErrorText());
     open_ = true;
 
-    std::optional<sockaddr_in> address = SocketPlatform::resolveIPv4(host, port, SOCK_STREAM);
+    std::optional<SocketPlatform::Address> address =
+        SocketPlatform::resolveIPv4(host, port, SocketPlatform::SocketKind::Stream);
     if (!address)
         throw std::runtime_error("Invalid server address: " + host);
     serverAddress_ = *address;
@@ -118,7 +117,7 @@ bool TCPClient::sendAll(const uint8_t* data, size_t length, bool failOnFirstWoul
     Clock::time_point lastProgress = Clock::now();
 
     while (sentSoFar < length) {
-        ssize_t sent = SocketPlatform::sendBytes(handle_, data + sentSoFar, length - sentSoFar);
+        std::ptrdiff_t sent = SocketPlatform::sendBytes(handle_, data + sentSoFar, length - sentSoFar);
         if (sent > 0) {
             sentSoFar += static_cast<size_t>(sent);
             frameStarted = true;
@@ -168,7 +167,7 @@ void TCPClient::readAvailable()
 {
     while (!frames_.holdsLargestFrame()) {
         std::span<uint8_t> space = frames_.freeSpace();
-        ssize_t received = SocketPlatform::receiveBytes(handle_, space.data(), space.size());
+        std::ptrdiff_t received = SocketPlatform::receiveBytes(handle_, space.data(), space.size());
         if (received > 0) {
             frames_.commit(static_cast<size_t>(received));
             continue;

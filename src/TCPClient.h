@@ -1,7 +1,5 @@
 #pragma once
 
-#include <netinet/in.h>
-
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -75,7 +73,7 @@ private:
     bool sendAll(const uint8_t* data, size_t length, bool failOnFirstWouldBlock);
     void readAvailable();
 
-    sockaddr_in serverAddress_{};
+    SocketPlatform::Address serverAddress_;
     int state_ = disconnected;
     LobbyFrameBuffer frames_;
     // The stream has ended; the channel closes once the complete messages are delivered.

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <numeric>
 
+#include <imgui.h>
+
+#include "CornerWindow.h"
 #include "Fonts.h"
 #include "ImGuiGuards.h"
 #include "SectionTimer.h"
@@ -14,28 +17,6 @@ const ImVec4 grey(0.7f, 0.7f, 0.7f, 1.0f);
 bool timingsExpanded = false;
 
 }  // namespace
-
-CornerWindow::CornerWindow(const char* name, ImVec2 position, ImVec2 pivot)
-{
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(4.0f, 4.0f));
-    ImGui::SetNextWindowPos(position, ImGuiCond_Always, pivot);
-    open_ = ImGui::Begin(name, nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize);
-    position_ = ImGui::GetWindowPos();
-    size_ = ImGui::GetWindowSize();
-}
-
-CornerWindow::~CornerWindow()
-{
-    ImGui::End();
-    ImGui::PopStyleVar(2);
-}
-
-void expandArrow(bool& expanded)
-{
-    if (ImGui::ArrowButton("##expand", expanded ? ImGuiDir_Down : ImGuiDir_Right))
-        expanded = !expanded;
-}
 
 void drawTimings(const Fonts& fonts, const SectionTimer& timer)
 {

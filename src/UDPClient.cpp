@@ -1,7 +1,5 @@
 #include "UDPClient.h"
 
-#include <sys/socket.h>
-
 #include <array>
 #include <iostream>
 #include <stdexcept>
@@ -57,7 +55,8 @@ void UDPClient::open(const std::string& host, uint16_t port)
         return;
     }
 
-    std::optional<sockaddr_in> address = SocketPlatform::resolveIPv4(host, port, SOCK_DGRAM);
+    std::optional<SocketPlatform::Address> address =
+        SocketPlatform::resolveIPv4(host, port, SocketPlatform::SocketKind::Datagram);
     if (!address) {
         std::cerr << "Invalid server address: " << host << '\n';
         close();
@@ -78,7 +77,7 @@ bool UDPClient::send(const uint8_t* data, size_t length)
 {
     if (!open_ || data == nullptr || length == 0)
         return false;
-    ssize_t sent = SocketPlatform::sendBytes(handle_, data, length);
+    std::ptrdiff_t sent = SocketPlatform::sendBytes(handle_, data, length);
     if (sent < 0) {
         std::cerr << "Failed to send packet: " << SocketPlatform::lastSocketErrorText() << '\n';
         return false;
@@ -92,7 +91,7 @@ void UDPClient::receive(std::function<void(const uint8_t*, size_t)> onDatagram)
         return;
     std::vector<uint8_t> buffer(receiveBufferSize);
     while (open_) {
-        ssize_t received = SocketPlatform::receiveBytes(handle_, buffer.data(), buffer.size());
+        std::ptrdiff_t received = SocketPlatform::receiveBytes(handle_, buffer.data(), buffer.size());
         if (received > 0) {
             onDatagram(buffer.data(), static_cast<size_t>(received));
             continue;

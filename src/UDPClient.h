@@ -1,7 +1,5 @@
 #pragma once
 
-#include <netinet/in.h>
-
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -25,7 +23,7 @@ public:
 private:
     void open(const std::string& host, uint16_t port);
 
-    sockaddr_in serverAddress_{};
+    SocketPlatform::Address serverAddress_;
 };
 
 // Time source of the confirm handshake, replaceable so that its waiting can be tested.

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "GameStartInfo.h"
+#include "GameTitles.h"
 #include "SDL3App.h"
 #include "glintmarch/RunningGlintmarch.h"
 
@@ -191,7 +192,7 @@ Challenge GlintmarchGame::challenge(const std::string& name, uint16_t players, c
 
 std::string GlintmarchGame::name() const
 {
-    return "Glintmarch";
+    return glintmarchTitle;
 }
 
 std::unique_ptr<IRunningGame> GlintmarchGame::createRunningGame(const GameStartInfo& start)

@@ -22,7 +22,7 @@ TEST(AssertConditionDeathTest, FalseConditionPrintsTheReportAndStops)
     EXPECT_DEATH(checkPlayerCount(2),
                  "\n========== ASSERTION FAILED ==========\n"
                  "Expression: num_players == 1\n"
-                 "File:       .*tests/AssertConditionTest.cpp\n"
+                 "File:       .*tests/base/AssertConditionTest.cpp\n"
                  "Line:       9\n"
                  // GCC and clang name the anonymous namespace differently.
                  "Function:   void (\\{anonymous\\}|\\(anonymous namespace\\))::checkPlayerCount\\(int\\)\n"
