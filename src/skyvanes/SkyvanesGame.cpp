@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "GameStartInfo.h"
+#include "GameTitles.h"
 #include "skyvanes/RunningSkyvanes.h"
 
 namespace {
@@ -68,7 +69,7 @@ Challenge SkyvanesGame::rankedMatch(const std::string& name, uint16_t players) c
 
 std::string SkyvanesGame::name() const
 {
-    return title;
+    return skyvanesTitle;
 }
 
 std::unique_ptr<IRunningGame> SkyvanesGame::createRunningGame(const GameStartInfo& start)

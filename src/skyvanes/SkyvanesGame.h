@@ -10,8 +10,7 @@
 // Skyvanes: a missile dog-fight in which every player flies one ship.
 class SkyvanesGame : public IGame {
 public:
-    // The names by which rooms, settings and the registry know the game.
-    static constexpr const char* title = "Skyvanes";
+    // The names of the settings and of the map, as rooms and start records carry them.
     static constexpr const char* mapSetting = "Map";
     static constexpr const char* durationSetting = "Duration";
     static constexpr const char* missileSpeedSetting = "Missile speed";
