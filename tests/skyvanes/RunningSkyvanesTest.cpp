@@ -1,8 +1,10 @@
 #include "skyvanes/RunningSkyvanes.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -433,6 +435,48 @@ TEST_F(RunningSkyvanesTest, TheOwnShotsPredictedCopyEndsWithItsStraightFlight)
     }
     // The shared copy, fired delay frames later, flies straight for 30 frames.
     EXPECT_EQ(frames, 30 + delay);
+}
+
+// Whatever bytes the players send, every lock and missile names a ship of the game.
+TEST_F(RunningSkyvanesTest, RandomBytesFromEveryPlayerOnlyEverNameShipsOfTheGame)
+{
+    std::mt19937 random(7);
+    for (size_t players : {size_t{2}, size_t{4}}) {
+        auto game = start(players, 1, 3);
+        size_t mostMissiles = 0;
+        int locks = 0;
+        for (int frame = 0; frame < 1500 && !game->isFinishedAfterDelay(); ++frame) {
+            FrameOrders orders(players);
+            for (PlayerOrders& order : orders) {
+                const uint32_t length = random() % 3;
+                for (uint32_t i = 0; i < length; ++i) {
+                    const auto byte = static_cast<uint8_t>(random());
+                    order.push_back(byte);
+                }
+            }
+            game->frameAdvance(orders, orders[1]);
+            auto checkShip = [&](const ShipState& ship) {
+                if (ship.lockTarget) {
+                    ++locks;
+                    ASSERT_LT(*ship.lockTarget, players);
+                }
+            };
+            for (const ShipState& ship : game->ships())
+                checkShip(ship);
+            checkShip(game->predictedShip());
+            for (const auto* list : {&game->missiles(), &game->predictedMissiles()}) {
+                for (const MissileState& missile : *list) {
+                    ASSERT_GE(missile.owner, 0);
+                    ASSERT_LT(static_cast<size_t>(missile.owner), players);
+                    ASSERT_GE(missile.target, 0);
+                    ASSERT_LT(static_cast<size_t>(missile.target), players);
+                }
+            }
+            mostMissiles = std::max(mostMissiles, game->missiles().size());
+        }
+        EXPECT_GT(locks, 0);
+        EXPECT_GT(mostMissiles, 0u);
+    }
 }
 
 TEST_F(RunningSkyvanesTest, InjectingAnOrderTextIsAnInternalError)
