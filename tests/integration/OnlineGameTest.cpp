@@ -24,15 +24,18 @@
 #include "FakeLobbyServer.h"
 #include "GameConfig.h"
 #include "GameResult.h"
+#include "GameTitles.h"
 #include "HighScoreStore.h"
 #include "IAppState.h"
 #include "IGame.h"
+#include "IRunningGame.h"
 #include "IUI.h"
 #include "LobbyState.h"
 #include "LoginHash.h"
 #include "LoopbackSocket.h"
 #include "MainLoopContext.h"
 #include "NativeTransportLayer.h"
+#include "RatingTable.h"
 #include "TempDir.h"
 #include "glintmarch/RunningGlintmarch.h"
 
@@ -67,7 +70,18 @@ public:
         return then(std::move(ready), [actions](IAppState&) { return actions; });
     }
 
-    void observe(IAppState&) override {}
+    // Called every frame before the steps, for a player's input to the running game.
+    ScriptedDriver& everyFrame(std::function<void(IAppState&)> observer)
+    {
+        observer_ = std::move(observer);
+        return *this;
+    }
+
+    void observe(IAppState& app) override
+    {
+        if (observer_)
+            observer_(app);
+    }
     void chooseActions(IAppState& app, std::vector<UIAction>& actions) override
     {
         if (steps_.empty() || !steps_.front().ready(app))
@@ -84,6 +98,7 @@ private:
         std::function<Actions(IAppState&)> act;
     };
     std::deque<Step> steps_;
+    std::function<void(IAppState&)> observer_;
 };
 
 // One client of its own: data directory, transport, script and main loop.
@@ -392,6 +407,130 @@ TEST_P(OnlineRoad, PlayersMeetInARoomPlayInLockstepAndAgreeOnTheResult)
 
 INSTANTIATE_TEST_SUITE_P(Rooms, OnlineRoad,
                          ::testing::Values(RoadCase{2, false}, RoadCase{4, false}, RoadCase{2, true}));
+
+// A Skyvanes pilot who holds no key, so that its ship stays where it started, facing the
+// ship across the map, and presses L and Space every `period` frames of its game: it locks
+// onto that ship and fires at it.
+std::function<void(IAppState&)> lockAndFireEvery(uint32_t period)
+{
+    auto lastFrame = std::make_shared<std::optional<uint32_t>>();
+    return [period, lastFrame](IAppState& app) {
+        if (app.mode() != OnlineGame || !app.isInGame())
+            return;
+        IRunningGame* game = app.runningGame();
+        if (!game || game->isFinished())
+            return;
+        const uint32_t frame = game->currentFrame();
+        if (frame % period != 0 || *lastFrame == frame)
+            return;
+        *lastFrame = frame;
+        for (SDL_Scancode key : {SDL_SCANCODE_L, SDL_SCANCODE_SPACE}) {
+            SDL_Event event{};
+            event.type = SDL_EVENT_KEY_DOWN;
+            event.key.scancode = key;
+            game->handleEvent(event);
+        }
+    };
+}
+
+struct SkyvanesRoom {
+    int players;
+    bool ranked;
+};
+
+class SkyvanesOnline : public OnlineGameTest, public ::testing::WithParamInterface<SkyvanesRoom> {};
+
+TEST_P(SkyvanesOnline, PilotsFightToTheEndAndAgreeOnTheResult)
+{
+    const int n = GetParam().players;
+    auto gameServer = startGameServer(n);
+    FakeLobbySettings settings = lobbySettings();
+    settings.gameServerPort = gameServer->port();
+    FakeLobbyServer lobby(settings);
+    lobby.startThread();
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int i = 0; i < n; ++i)
+        clients.push_back(std::make_unique<Client>(app, lobby.port()));
+
+    const std::shared_ptr<IGame>& skyvanes = registry.lookup(skyvanesTitle);
+    GameConfig config;
+    config.gameName = skyvanesTitle;
+    config.delayFrames = delayFrames;
+    if (GetParam().ranked) {
+        config.type = GameType(std::in_place_index<rankedMatchType>, 0);
+        config.minPlayers = config.maxPlayers = static_cast<uint16_t>(n);
+    } else {
+        GameSettings friendly = skyvanes->makeDefaultSettings();
+        friendly.ints["Duration"] = 30;
+        config.type = gameTypeFromSettings(friendly);
+        config.maxPlayers = static_cast<uint16_t>(n);
+    }
+    // Unequal rates of fire, so that the duels have winners.
+    const uint32_t periods[] = {6, 40, 9, 50};
+
+    std::vector<Outcome> outcomes(static_cast<size_t>(n));
+    std::vector<RankingEntry> ranking;
+    for (int k = 0; k < n; ++k) {
+        ScriptedDriver& driver = clients[static_cast<size_t>(k)]->driver;
+        Outcome& out = outcomes[static_cast<size_t>(k)];
+        driver.everyFrame(lockAndFireEvery(periods[k]));
+        // Slots in the order the players joined, so that player i sits in slot i.
+        meetInRoom(driver, k, n, config, -1);
+        driver.then([](IAppState& a) { return a.isGameOver() && !a.isServerGameRunning(); },
+                    [&out](IAppState& a) {
+                        out.blob = resultBlob(a);
+                        out.teams = a.gameTeams();
+                        return Actions{ReturnToLobbyAction{}};
+                    });
+        driver.then([](IAppState& a) { return inLobbyOrRoom()(a) && latestCompletedRecord(a).has_value(); },
+                    [&out, &ranking, k](IAppState& a) {
+                        out.record = latestCompletedRecord(a);
+                        if (k == 0)
+                            ranking = a.skyvanesRatings().ranking(50);
+                        return Actions{};
+                    });
+    }
+
+    ASSERT_TRUE(runScripts(clients, std::chrono::seconds(60))) << stepsLeft(clients);
+
+    GameResult result;
+    ASSERT_TRUE(decodeGameResult(outcomes[0].blob, result));
+    ASSERT_EQ(result.teamScores.size(), static_cast<size_t>(n));
+    int survivors = 0;
+    for (const std::vector<int64_t>& score : result.teamScores)
+        survivors += score.at(0) > 0 ? 1 : 0;
+    EXPECT_GE(survivors, 1);
+    for (int k = 0; k < n; ++k) {
+        SCOPED_TRACE("client " + std::to_string(k));
+        const Outcome& out = outcomes[static_cast<size_t>(k)];
+        EXPECT_EQ(out.blob, outcomes[0].blob);
+        EXPECT_EQ(out.teams, outcomes[0].teams);
+        ASSERT_TRUE(out.record);
+        EXPECT_EQ(out.record->reportedResults, std::vector<std::vector<uint8_t>>(static_cast<size_t>(n), out.blob));
+        EXPECT_EQ(out.record->gameConfig, encodeGameConfig(config));
+    }
+    for (size_t i = 0; i < outcomes[0].teams.size(); ++i)
+        EXPECT_EQ(outcomes[0].teams[i], i);
+
+    if (!GetParam().ranked) {
+        // Friendly Skyvanes games count nowhere.
+        EXPECT_TRUE(ranking.empty());
+        return;
+    }
+    // The ranked duel ends when one ship is down; both players enter the Skyvanes table.
+    EXPECT_EQ(survivors, 1);
+    EXPECT_LT(result.frame, 10800u + delayFrames);
+    ASSERT_EQ(ranking.size(), 2u);
+    const size_t winner = result.teamScores[0].at(0) > 0 ? 0 : 1;
+    const std::vector<PlayerId>& ids = outcomes[0].record->ids;
+    EXPECT_EQ(ranking[0].id, ids.at(winner));
+    EXPECT_NEAR(ranking[0].rating, 1662.31, 0.01);
+    EXPECT_EQ(ranking[1].id, ids.at(1 - winner));
+    EXPECT_NEAR(ranking[1].rating, 1337.69, 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rooms, SkyvanesOnline,
+                         ::testing::Values(SkyvanesRoom{2, false}, SkyvanesRoom{4, false}, SkyvanesRoom{2, true}));
 
 TEST_F(OnlineGameTest, PlayerLeavingBeforeTheEndReportsNoResultAndStaysUntilTheGameIsOver)
 {
