@@ -87,7 +87,7 @@ float radiansOf(uint16_t heading)
 
 float worldPixels(int32_t fixed)
 {
-    return static_cast<float>(fixed) / 256.0f;
+    return static_cast<float>(fixed) / static_cast<float>(unitsPerPixel);
 }
 
 int wrapInto(int value, int size)
@@ -163,7 +163,8 @@ RunningSkyvanes::RunningSkyvanes(std::shared_ptr<SkyvanesGame> game, const GameS
             spawn.x += world_.width() - 1;
         if (spawn.y < 0)
             spawn.y += world_.height() - 1;
-        ships_.push_back(ShipState::spawned({spawn.x * 256, spawn.y * 256}, 0x4000));
+        ships_.push_back(
+            ShipState::spawned({spawn.x * unitsPerPixel, spawn.y * unitsPerPixel}, SkyvanesTuning::startHeading));
     }
     if (!map.spawnHeadings.empty())
         for (size_t player = 0; player < ships_.size(); ++player)
@@ -664,7 +665,8 @@ void RunningSkyvanes::drawMissiles(WrapView& view, const std::vector<MissileStat
         if (m.age >= SkyvanesTuning::straightFrames)
             colour = slotColour(playerSlots_[static_cast<size_t>(m.target)]);
         textures.setColourMod(packColourMod(colour));
-        view.drawMissile({m.drawPosition.x >> 8, m.drawPosition.y >> 8}, radiansOf(m.drawHeading));
+        const Cell pixel = cellOf(m.drawPosition);
+        view.drawMissile({pixel.x, pixel.y}, radiansOf(m.drawHeading));
     }
 }
 

@@ -21,6 +21,8 @@ struct SkyvanesTuning {
     // Frames between two reloaded missiles.
     static constexpr int32_t reloadFrames = 120;
 
+    // The heading of a new ship when the map gives none: straight up.
+    static constexpr uint16_t startHeading = 0x4000;
     // A ship's turn per frame, thrust per frame, and brake factor.
     static constexpr uint16_t shipTurn = 1024;
     static constexpr int32_t shipThrust = 100;
