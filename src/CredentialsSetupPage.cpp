@@ -10,13 +10,9 @@
 #include "CredentialsText.h"
 #include "IAppState.h"
 #include "ImGuiHelpers.h"
+#include "Palette.h"
 
 namespace {
-
-const ImVec4 green(0.3f, 0.8f, 0.3f, 1.0f);
-const ImVec4 orange(1.0f, 0.6f, 0.2f, 1.0f);
-const ImVec4 grey(0.7f, 0.7f, 0.7f, 1.0f);
-const ImVec4 red(1.0f, 0.2f, 0.2f, 1.0f);
 
 constexpr float credentialsInputWidth = 300.0f;
 
@@ -42,13 +38,13 @@ std::optional<Credentials> parsedCredentials(const char* text)
 void drawCredentialsEntry(std::array<char, 100>& credentialsText, std::vector<UIAction>& actions,
                           ShowOpenFileDialogFunction showDialog)
 {
-    centredTextColored("No credentials found for server connection", orange);
+    centredTextColored("No credentials found for server connection", palette::orange);
     centredTextColored("You can find information about obtaining and setting up credentials on the following "
                        "page, on the game website:",
-                       grey);
+                       palette::grey);
     drawWebLink(WebLink::CredentialsSetup);
     centredSeparator(0.5f);
-    centredTextColored("If you have a credentials string, paste it here:", grey);
+    centredTextColored("If you have a credentials string, paste it here:", palette::grey);
 
     centreNextItem(credentialsInputWidth);
     ImGui::SetNextItemWidth(credentialsInputWidth);
@@ -65,9 +61,9 @@ void drawCredentialsEntry(std::array<char, 100>& credentialsText, std::vector<UI
     if (credentialsText[0] != '\0') {
         credentials = parsedCredentials(credentialsText.data());
         if (credentials)
-            centredTextColored("This is a valid credentials string", green);
+            centredTextColored("This is a valid credentials string", palette::green);
         else
-            centredTextColored("Not a valid credentials string", red);
+            centredTextColored("Not a valid credentials string", palette::red);
     }
     {
         DisabledWithTooltip disabled(!credentials, "Please enter a valid credentials string");
@@ -81,7 +77,7 @@ void drawCredentialsEntry(std::array<char, 100>& credentialsText, std::vector<UI
     centredSeparator(0.5f);
     centredTextColored("If you have a credentials.bin file, use the following button to open a file browser to "
                        "load these credentials:",
-                       grey);
+                       palette::grey);
     if (centredButton("Find credentials file", ImVec2(0, 0)))
         openCredentialsFileDialog(showDialog);
     if (pollCredentialsFileDialog() == credentialsDialogLoaded) {
@@ -100,7 +96,7 @@ std::optional<OfflinePage> drawCredentialsSetup(const Fonts& fonts, IAppState& a
     if (!page.isOpen())
         return std::nullopt;
     if (app.credentialsFileExists()) {
-        centredTextColored("Credentials found", green);
+        centredTextColored("Credentials found", palette::green);
         if (centredButton("Clear credentials", ImVec2(0, 0)))
             actions.push_back(ClearCredentialsAction{});
     } else {

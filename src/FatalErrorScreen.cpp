@@ -5,6 +5,7 @@
 
 #include "Fonts.h"
 #include "ImGuiHelpers.h"
+#include "Palette.h"
 #include "SDL3App.h"
 
 void runFatalErrorScreen(SDL3App& app, const Fonts& fonts, const std::string& message)
@@ -38,7 +39,7 @@ bool drawFatalError(const Fonts& fonts, const std::string& message)
     if (!open)
         return false;
 
-    centredTextColored("Fatal Error", ImVec4(1.0f, 1.0f, 1.0f, 1.0f));
+    centredTextColored("Fatal Error", palette::white);
     ImGui::Spacing();
 
     ImGui::BeginChild("ErrorScroll", ImVec2(0.0f, 0.0f), ImGuiChildFlags_None,

@@ -10,12 +10,15 @@
 #include "IGame.h"
 #include "IRunningGame.h"
 #include "ImGuiHelpers.h"
+#include "Palette.h"
 #include "TeamColours.h"
 
 namespace {
 
-const ImVec4 white(1.0f, 1.0f, 1.0f, 1.0f);
-const ImVec4 overlayBackground(0.0f, 0.0f, 0.0f, 0.9f);
+constexpr ImVec4 overlayBackground(0.0f, 0.0f, 0.0f, 0.9f);
+constexpr ImVec4 disconnectedBackground(0.3f, 0.0f, 0.0f, 0.7f);
+constexpr ImVec4 noWinnerBorder(0.4f, 0.4f, 0.4f, 1.0f);
+constexpr ImVec4 waitingRed(0.8f, 0.2f, 0.2f, 1.0f);
 
 // Stalls before the waiting notice shows; the first frames of a game wait for every
 // client's first orders, so they are allowed longer.
@@ -119,22 +122,22 @@ void drawConnectionStatus(const Fonts& fonts, const std::array<bool, 4>& slotDis
         ImGui::SetNextWindowPos(io.DisplaySize, ImGuiCond_Always, ImVec2(1.0f, 1.0f));
     ImGui::SetNextWindowSize(ImVec2(0.0f, 0.0f), ImGuiCond_Always);
     if (anyDisconnected)
-        ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.3f, 0.0f, 0.0f, 0.7f));
+        ImGui::PushStyleColor(ImGuiCol_WindowBg, disconnectedBackground);
     bool open = ImGui::Begin("##ConnectionStatus", nullptr, pageWindowFlags);
     if (open && !finishedAfterDelay) {
         if (anyDisconnected) {
-            centredTextColored("Disconnected:", white);
+            centredTextColored("Disconnected:", palette::white);
             for (std::size_t s = 0; s < slotDisconnected.size(); ++s)
                 if (slotDisconnected[s])
                     centredTextColored(std::string(teamColours[s].name), teamColourVec(s));
         } else {
             pushFont(fonts, 0);
             FontGuard font;
-            centredTextColored(playerCount > 1 ? "All players connected" : "Single player", white);
+            centredTextColored(playerCount > 1 ? "All players connected" : "Single player", palette::white);
         }
 
         if (finished) {
-            centredTextColored("(Game is ending)", white);
+            centredTextColored("(Game is ending)", palette::white);
             if (centredButton("Abort game now", ImVec2(0, 0)))
                 actions.push_back(AbandonGameAction{});
         } else if (allOthersDisconnected) {
@@ -160,15 +163,15 @@ void drawWinnerOverlay(const Fonts& fonts, IRunningGame* game, std::vector<uint1
 
     placeCentred();
     pushCentredBoxStyle();
-    ImGui::PushStyleColor(ImGuiCol_Border, hasWinner ? teamColourVec(order[0]) : ImVec4(0.4f, 0.4f, 0.4f, 1.0f));
+    ImGui::PushStyleColor(ImGuiCol_Border, hasWinner ? teamColourVec(order[0]) : noWinnerBorder);
     if (ImGui::Begin("WinnerOverlay", nullptr, pageWindowFlags)) {
         {
             pushFont(fonts, 2);
             FontGuard font;
-            centredTextColored("Game Over", white);
+            centredTextColored("Game Over", palette::white);
         }
         centredSeparator(0.5f);
-        centredTextColored("Results", white);
+        centredTextColored("Results", palette::white);
         {
             pushFont(fonts, 0);
             FontGuard font;
@@ -184,7 +187,7 @@ void drawWinnerOverlay(const Fonts& fonts, IRunningGame* game, std::vector<uint1
             if (hasWinner)
                 centredTextColored("Winner: %s!", teamColourVec(order[0]), teamColour(order[0]).name);
             else
-                centredTextColored("Tied game!", white);
+                centredTextColored("Tied game!", palette::white);
         }
         centredSeparator(0.5f);
         if (centredButton("Return to lobby", ImVec2(0, 0)))
@@ -202,7 +205,7 @@ void drawWaitingOverlay(const Fonts& fonts, bool multiplayer)
     if (ImGui::Begin("WaitingForPlayersOverlay", nullptr, pageWindowFlags)) {
         pushFont(fonts, 2);
         FontGuard font;
-        centredTextColored(multiplayer ? "Waiting for players" : "Waiting for server", ImVec4(0.8f, 0.2f, 0.2f, 1.0f));
+        centredTextColored(multiplayer ? "Waiting for players" : "Waiting for server", waitingRed);
     }
     ImGui::End();
     popCentredBoxStyle();

@@ -14,16 +14,13 @@
 #include "IAppState.h"
 #include "IGame.h"
 #include "LobbyViewState.h"
+#include "Palette.h"
 #include "PlayerDirectory.h"
 #include "PlayerTooltips.h"
 #include "SplitLayout.h"
 #include "TeamColours.h"
 
 namespace {
-
-const ImVec4 green(0.3f, 0.8f, 0.3f, 1.0f);
-const ImVec4 red(1.0f, 0.2f, 0.2f, 1.0f);
-const ImVec4 orange(1.0f, 0.6f, 0.2f, 1.0f);
 
 std::string localTimeText(uint64_t millisecondsSince1970)
 {
@@ -58,11 +55,11 @@ bool noneReported(const GameRecord& record)
 void drawStatus(const GameRecord& record)
 {
     if (!record.completed)
-        ImGui::TextColored(green, "Running");
+        ImGui::TextColored(palette::green, "Running");
     else if (noneReported(record))
-        ImGui::TextColored(red, "No results");
+        ImGui::TextColored(palette::red, "No results");
     else if (resultsDisagree(record))
-        ImGui::TextColored(red, "Desynch or disagreement");
+        ImGui::TextColored(palette::red, "Desynch or disagreement");
     else
         ImGui::TextUnformatted("Completed");
 }
@@ -140,7 +137,7 @@ void drawResultDetails(IAppState& app, const std::string& gameName, const Player
         if (record.reportedResults.at(i).empty()) {
             ImGui::SameLine();
             if (record.completed)
-                ImGui::TextColored(red, "(abandoned or disconnected)");
+                ImGui::TextColored(palette::red, "(abandoned or disconnected)");
             else
                 ImGui::TextUnformatted("(waiting for results)");
         }
@@ -150,19 +147,19 @@ void drawResultDetails(IAppState& app, const std::string& gameName, const Player
     ImGui::SeparatorText("Results");
 
     if (resultsDisagree(record)) {
-        ImGui::TextColored(red, "Desynch or disagreement about results!");
+        ImGui::TextColored(palette::red, "Desynch or disagreement about results!");
         ImGui::Spacing();
         return;
     }
     auto reported = [](const std::vector<uint8_t>& blob) { return !blob.empty(); };
     int count = static_cast<int>(std::count_if(record.reportedResults.begin(), record.reportedResults.end(), reported));
     if (count == 0) {
-        ImGui::TextColored(red, "No reported results");
+        ImGui::TextColored(palette::red, "No reported results");
         ImGui::Spacing();
         return;
     }
     if (count > 1)
-        ImGui::TextColored(green, "Result and end state checksums match, across %d reported results", count);
+        ImGui::TextColored(palette::green, "Result and end state checksums match, across %d reported results", count);
     else
         ImGui::TextUnformatted("Single result reported:");
     ImGui::Indent();
@@ -195,9 +192,9 @@ void drawRecordingSection(IAppState& app, int id, std::vector<UIAction>& actions
     ImGui::SeparatorText("Recording");
     auto [downloaded, requested] = app.recordingStatus(static_cast<uint16_t>(id));
     if (downloaded)
-        ImGui::TextColored(green, "Recording downloaded and available locally");
+        ImGui::TextColored(palette::green, "Recording downloaded and available locally");
     else if (requested)
-        ImGui::TextColored(orange, "Downloading recording...");
+        ImGui::TextColored(palette::orange, "Downloading recording...");
     else if (ImGui::Button("Download recording"))
         actions.push_back(RequestRecordingAction{static_cast<uint16_t>(id)});
     ImGui::Spacing();

@@ -8,12 +8,10 @@
 #include "GameRegistry.h"
 #include "IGame.h"
 #include "MapLookup.h"
+#include "Palette.h"
 #include "TeamColours.h"
 
 namespace {
-
-const ImVec4 orange(1.0f, 0.6f, 0.2f, 1.0f);
-const ImVec4 grey(0.7f, 0.7f, 0.7f, 1.0f);
 
 void drawTeams(const std::vector<int32_t>& teams)
 {
@@ -48,37 +46,37 @@ void drawGameSettingsPanel(const IGame& game, const GameConfig& config)
 {
     const GameSettings& settings = game.resolveSettings(config.type);
     ImGui::SeparatorText("Game Settings");
-    ImGui::TextColored(orange, "Game:");
+    ImGui::TextColored(palette::orange, "Game:");
     ImGui::SameLine();
     ImGui::TextUnformatted(config.gameName.c_str());
 
     if (config.type.index() == coopChallengeType) {
         ImGui::TextUnformatted("Co-op or single player challenge, with fixed settings");
-        ImGui::TextColored(orange, "Challenge description:");
+        ImGui::TextColored(palette::orange, "Challenge description:");
         ImGui::SameLine();
         ImGui::TextUnformatted(game.coopChallenges().at(std::get<coopChallengeType>(config.type)).name.c_str());
     } else if (config.type.index() == rankedMatchType) {
         ImGui::TextUnformatted("Ranked match, with fixed settings");
-        ImGui::TextColored(orange, "Match description:");
+        ImGui::TextColored(palette::orange, "Match description:");
         ImGui::SameLine();
         ImGui::TextUnformatted(game.rankedMatches().at(std::get<rankedMatchType>(config.type)).name.c_str());
     } else {
         ImGui::TextUnformatted("Friendly game");
     }
 
-    ImGui::TextColored(orange, "Allowed player counts:");
+    ImGui::TextColored(palette::orange, "Allowed player counts:");
     for (int count = config.minPlayers; count <= config.maxPlayers; ++count) {
         ImGui::SameLine();
         ImGui::Text("%d", count);
     }
-    ImGui::TextColored(orange, "Delay frames:");
+    ImGui::TextColored(palette::orange, "Delay frames:");
     ImGui::SameLine();
     ImGui::Text("%d", config.delayFrames);
     if (!config.allowGuests)
-        ImGui::TextColored(grey, "Private game (guests not allowed)");
+        ImGui::TextColored(palette::grey, "Private game (guests not allowed)");
 
     for (const SettingDescriptor& descriptor : game.settingDescriptors()) {
-        ImGui::TextColored(orange, "%s:", descriptor.description.c_str());
+        ImGui::TextColored(palette::orange, "%s:", descriptor.description.c_str());
         ImGui::SameLine();
         if (descriptor.isNumber)
             ImGui::Text("%d", lookup(settings.ints, descriptor.name));

@@ -8,12 +8,11 @@
 #include "GameRecord.h"
 #include "HighScoreStore.h"
 #include "IAppState.h"
+#include "Palette.h"
 #include "PlayerDirectory.h"
 #include "PlayerTooltips.h"
 
 namespace {
-
-const ImVec4 orange(1.0f, 0.6f, 0.2f, 1.0f);
 
 constexpr ImGuiTableFlags tableFlags = ImGuiTableFlags_RowBg | ImGuiTableFlags_Borders | ImGuiTableFlags_SizingFixedFit;
 
@@ -140,7 +139,7 @@ void drawRankingsTable(IAppState& app, const std::vector<RankingEntry>& ranking)
         ImGui::TableSetColumnIndex(1);
         std::string name = directory.name(entry.id);
         if (name.empty()) {
-            ImGui::TextColored(orange, "guest player");
+            ImGui::TextColored(palette::orange, "guest player");
         } else {
             ImGui::TextUnformatted(name.c_str());
             if (ImGui::IsItemHovered())

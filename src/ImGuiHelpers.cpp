@@ -8,6 +8,7 @@
 #include <SDL3/SDL_misc.h>
 
 #include "Fonts.h"
+#include "Palette.h"
 
 const ImGuiWindowFlags pageWindowFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
     ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse |
@@ -19,8 +20,11 @@ std::function<bool(const char* url)> openUrl = [](const char* url) { return SDL_
 
 namespace {
 
-const ImVec4 linkBlue(0.4f, 0.7f, 1.0f, 1.0f);
-const ImVec4 white(1.0f, 1.0f, 1.0f, 1.0f);
+constexpr ImVec4 linkBlue(0.4f, 0.7f, 1.0f, 1.0f);
+// The failure lines under a web link: centred on the offline pages, left-aligned in plain
+// red on the fatal-error screen.
+constexpr ImVec4 linkAddressBlue(0.2f, 0.2f, 1.0f, 1.0f);
+constexpr ImVec4 fatalRed(1.0f, 0.0f, 0.0f, 1.0f);
 
 float buttonWidth(const std::string& label, ImVec2 size)
 {
@@ -77,7 +81,7 @@ bool centredButton(const std::string& label, ImVec2 size)
 bool centredLinkButton(const std::string& label, ImVec2 size)
 {
     centreNextItem(buttonWidth(label, size));
-    ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0, 0, 0, 0));
+    ImGui::PushStyleColor(ImGuiCol_Button, palette::transparent);
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImVec4(linkBlue.x, linkBlue.y, linkBlue.z, 0.1f));
     ImGui::PushStyleColor(ImGuiCol_ButtonActive, ImVec4(linkBlue.x, linkBlue.y, linkBlue.z, 0.2f));
     ImGui::PushStyleColor(ImGuiCol_Border, linkBlue);
@@ -148,7 +152,7 @@ WindowEndGuard beginPage(const Fonts& fonts, const char* title)
     }
     ImFont* titleFont = fonts.fonts.at(2);
     ImGui::PushFont(titleFont, titleFont->LegacySize);
-    centredTextColored(std::string(title), white);
+    centredTextColored(std::string(title), palette::white);
     ImGui::PopFont();
     ImGui::Spacing();
     ImGui::Separator();
@@ -167,10 +171,10 @@ void drawWebLink(WebLink link)
         return;
     std::string address = std::string(webSiteAddress) + l.path;
     if (l.centred) {
-        centredTextColored("Failed to open browser. Please visit:", ImVec4(1.0f, 0.2f, 0.2f, 1.0f));
-        centredTextColored(address, ImVec4(0.2f, 0.2f, 1.0f, 1.0f));
+        centredTextColored("Failed to open browser. Please visit:", palette::red);
+        centredTextColored(address, linkAddressBlue);
     } else {
-        ImGui::TextColored(ImVec4(1.0f, 0.0f, 0.0f, 1.0f), "Failed to open browser. Please visit:");
+        ImGui::TextColored(fatalRed, "Failed to open browser. Please visit:");
         ImGui::TextUnformatted(address.c_str());
     }
 }

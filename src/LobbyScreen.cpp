@@ -15,15 +15,13 @@
 #include "IGame.h"
 #include "ImGuiHelpers.h"
 #include "LobbyState.h"
+#include "Palette.h"
 #include "PlayerDirectory.h"
 #include "RatingTable.h"
 #include "RoomView.h"
 #include "SplitLayout.h"
 
 namespace {
-
-const ImVec4 orange(1.0f, 0.6f, 0.2f, 1.0f);
-const ImVec4 red(1.0f, 0.2f, 0.2f, 1.0f);
 
 constexpr int64_t toastTicks = 100'000'000;  // 10 seconds of 100 ns
 
@@ -162,7 +160,7 @@ void drawErrorToast(const std::deque<ServerErrorEntry>& serverLog, int64_t now)
         ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
         ImGuiWindowFlags_NoNavFocus;
     if (ImGui::Begin("##ErrorToast", nullptr, flags))
-        centredTextColored("%s", red, ("Server Error: " + newest.text).c_str());
+        centredTextColored("%s", palette::red, ("Server Error: " + newest.text).c_str());
     ImGui::End();
 }
 
@@ -171,7 +169,7 @@ void drawNameChange(IAppState& app, LobbyViewState& view, std::vector<UIAction>&
     ImGui::Spacing();
     const float indent = ImGui::GetStyle().IndentSpacing;
     ImGui::Indent(indent);
-    ImGui::TextColored(orange, "Current name:");
+    ImGui::TextColored(palette::orange, "Current name:");
     ImGui::SameLine();
     const std::optional<PlayerRecord>& own = app.lobbyState().player(app.ownPlayerId());
     ImGui::TextUnformatted(own ? app.knownPlayers().name(own->id).c_str() : "");

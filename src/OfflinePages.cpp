@@ -15,14 +15,11 @@
 #include "GameTitles.h"
 #include "IAppState.h"
 #include "ImGuiHelpers.h"
+#include "Palette.h"
 #include "Recording.h"
 #include "TutorialProgress.h"
 
 namespace {
-
-const ImVec4 orange(1.0f, 0.6f, 0.2f, 1.0f);
-const ImVec4 grey(0.7f, 0.7f, 0.7f, 1.0f);
-const ImVec4 green(0.3f, 0.8f, 0.3f, 1.0f);
 
 // The game whose tutorials the client offers.
 constexpr uint32_t clientVersion = 1008;
@@ -53,7 +50,7 @@ NextPage drawMainMenu(PageContext& context)
     placePageWindow();
     if (ImGui::Begin("MainMenu", nullptr, pageWindowFlags)) {
         drawBanner(context.banner);
-        centredTextColored("Game client version %s", orange, versionString(clientVersion).c_str());
+        centredTextColored("Game client version %s", palette::orange, versionString(clientVersion).c_str());
         drawWebLink(WebLink::GettingStarted);
         centredSeparator(0.5f);
 
@@ -92,17 +89,17 @@ void drawTutorialEntry(uint16_t index, const IGame::TutorialInfo& tutorial, cons
     TutorialState state = tutorialState(progress, index);
     int attempts = tutorialAttempts(progress, index);
 
-    centredTextColored(tutorial.title, grey);
+    centredTextColored(tutorial.title, palette::grey);
     centredWrappedText(tutorial.goal.c_str());
     // Every entry has the same button labels.
     ImGui::PushID(index);
     centredWrappedText(tutorial.help.c_str());
     const char* label = "Play";
     if (state == Skipped) {
-        centredTextColored("Skipped", orange);
+        centredTextColored("Skipped", palette::orange);
         label = "Retry";
     } else if (state == Completed) {
-        centredTextColored("Completed", green);
+        centredTextColored("Completed", palette::green);
         label = "Play again";
     } else if (attempts > 0) {
         label = "Retry";
@@ -154,7 +151,7 @@ NextPage drawRecordingReplay(PageContext& context, int& selected)
     ImVec2 available = ImGui::GetContentRegionAvail();
     ImVec2 half(available.x * 0.5f, available.y);
 
-    ImGui::PushStyleColor(ImGuiCol_ChildBg, ImVec4(0, 0, 0, 0));
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, palette::transparent);
     bool listVisible = ImGui::BeginChild("GameResultsList", half);
     ImGui::PopStyleColor();
     if (listVisible) {

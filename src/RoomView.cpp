@@ -16,18 +16,24 @@
 #include "LobbyState.h"
 #include "LobbyViewState.h"
 #include "MapLookup.h"
+#include "Palette.h"
 #include "PlayerDirectory.h"
 #include "PlayerTooltips.h"
 #include "TeamColours.h"
 
 namespace {
 
-const ImVec4 white(1.0f, 1.0f, 1.0f, 1.0f);
-const ImVec4 light(0.9f, 0.9f, 0.9f, 1.0f);
-const ImVec4 grey(0.7f, 0.7f, 0.7f, 1.0f);
-const ImVec4 orange(1.0f, 0.6f, 0.2f, 1.0f);
-const ImVec4 green(0.3f, 0.8f, 0.3f, 1.0f);
-const ImVec4 red(1.0f, 0.2f, 0.2f, 1.0f);
+constexpr ImVec4 selectedCardTint(0.2f, 0.2f, 0.5f, 0.3f);
+constexpr ImVec4 hoveredCardTint(0.2f, 0.2f, 0.5f, 0.1f);
+// The room page's "LEAVE ROOM" and "START GAME" buttons.
+constexpr ImVec4 roomButton(0.1f, 0.3f, 0.6f, 1.0f);
+constexpr ImVec4 roomButtonHovered(0.2f, 0.4f, 0.8f, 1.0f);
+constexpr ImVec4 roomButtonActive(0.1f, 0.2f, 0.5f, 1.0f);
+// Player cards: the own card warm and outlined, the others cool.
+constexpr ImVec4 ownCardBackground(0.25f, 0.2f, 0.1f, 1.0f);
+constexpr ImVec4 ownCardBorder(1.0f, 0.8f, 0.2f, 0.8f);
+constexpr ImVec4 otherCardBackground(0.15f, 0.15f, 0.2f, 1.0f);
+constexpr ImVec4 readyBoxBackground(0.3f, 0.3f, 0.35f, 1.0f);
 
 constexpr ImGuiTableFlags playerTableFlags =
     ImGuiTableFlags_RowBg | ImGuiTableFlags_Borders | ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_NoHostExtendX;
@@ -98,13 +104,13 @@ const char* gameTypeText(const GameConfig& config)
 void drawMemberName(const PlayerDirectory& directory, const std::optional<PlayerRecord>& record, bool isOwn)
 {
     if (record) {
-        ImGui::TextColored(light, "%s", directory.name(record->id).c_str());
+        ImGui::TextColored(palette::light, "%s", directory.name(record->id).c_str());
         if (ImGui::IsItemHovered())
             idTooltip(record->id);
     }
     if (isOwn) {
         ImGui::SameLine();
-        ImGui::TextColored(green, "(you)");
+        ImGui::TextColored(palette::green, "(you)");
     }
 }
 
@@ -113,11 +119,11 @@ void drawRoomCard(LobbyViewState& view, IAppState& app, int i, const RoomRecord&
 {
     const LobbyState& lobby = app.lobbyState();
     const PlayerDirectory& directory = app.knownPlayers();
-    ImVec4 tint(0, 0, 0, 0);
+    ImVec4 tint = palette::transparent;
     if (i == view.selectedRoom)
-        tint = ImVec4(0.2f, 0.2f, 0.5f, 0.3f);
+        tint = selectedCardTint;
     else if (i == view.hoveredRoom)
-        tint = ImVec4(0.2f, 0.2f, 0.5f, 0.1f);
+        tint = hoveredCardTint;
     ImGui::PushStyleColor(ImGuiCol_ChildBg, tint);
     bool visible = ImGui::BeginChild(static_cast<ImGuiID>(i + 1), ImVec2(0, 0),
                                      ImGuiChildFlags_Borders | ImGuiChildFlags_AutoResizeY);
@@ -131,21 +137,22 @@ void drawRoomCard(LobbyViewState& view, IAppState& app, int i, const RoomRecord&
         ImGui::Text("Game Room %d", i + 1);
         ImGui::Indent();
         if (!room.description.empty()) {
-            ImGui::TextColored(grey, "Description:");
+            ImGui::TextColored(palette::grey, "Description:");
             ImGui::SameLine();
-            ImGui::TextColored(orange, "%s", room.description.c_str());
+            ImGui::TextColored(palette::orange, "%s", room.description.c_str());
         }
         GameConfig config = decodedConfig(room);
         ImGui::TextUnformatted(gameTypeText(config));
         if (const IGame* game = playableGame(app.games(), config)) {
-            ImGui::TextColored(grey, "Map:");
+            ImGui::TextColored(palette::grey, "Map:");
             ImGui::SameLine();
-            ImGui::TextColored(orange, "%s", lookup(game->resolveSettings(config.type).strings, "Map").c_str());
+            ImGui::TextColored(palette::orange, "%s",
+                               lookup(game->resolveSettings(config.type).strings, "Map").c_str());
         }
-        ImGui::TextColored(grey, "Allowed player counts:");
+        ImGui::TextColored(palette::grey, "Allowed player counts:");
         for (int count = config.minPlayers; count <= config.maxPlayers; ++count) {
             ImGui::SameLine();
-            ImGui::TextColored(orange, "%d", count);
+            ImGui::TextColored(palette::orange, "%d", count);
         }
         if (ImGui::BeginTable("Players", 2, playerTableFlags)) {
             ImGui::TableSetupColumn("Name");
@@ -158,19 +165,19 @@ void drawRoomCard(LobbyViewState& view, IAppState& app, int i, const RoomRecord&
                 drawMemberName(directory, lobby.player(member), member == ownPlayer);
                 ImGui::TableSetColumnIndex(1);
                 if (isConnectedInGame(lobby, member))
-                    ImGui::TextColored(red, "In game");
+                    ImGui::TextColored(palette::red, "In game");
                 else if (memberReady(room, k))
-                    ImGui::TextColored(green, "Ready");
+                    ImGui::TextColored(palette::green, "Ready");
                 else
-                    ImGui::TextColored(grey, "In lobby");
+                    ImGui::TextColored(palette::grey, "In lobby");
             }
             ImGui::EndTable();
         }
         if (room.runningGame) {
-            ImGui::TextColored(red, "Game running");
+            ImGui::TextColored(palette::red, "Game running");
         } else {
             int free = static_cast<int>(room.maxPlayers) - static_cast<int>(room.members.size());
-            ImGui::TextColored(free != 0 ? green : red, "Slots available: %d", free);
+            ImGui::TextColored(free != 0 ? palette::green : palette::red, "Slots available: %d", free);
             bool admitted = config.allowGuests || !directory.isGuest(ownId);
             if (admitted && free != 0 && room.canJoin() && ImGui::Button("Join this room"))
                 actions.push_back(JoinRoomAction{static_cast<uint16_t>(i)});
@@ -227,12 +234,12 @@ void drawRoomDetails(LobbyViewState&, IAppState& app, int roomIndex, std::vector
         return;
     }
     if (!room->description.empty()) {
-        ImGui::TextColored(orange, "Room description:");
+        ImGui::TextColored(palette::orange, "Room description:");
         ImGui::SameLine();
         ImGui::TextUnformatted(room->description.c_str());
     }
     if (room->allowRepeatedPlayerIds)
-        ImGui::TextColored(orange, "Repeated player ids are allowed.");
+        ImGui::TextColored(palette::orange, "Repeated player ids are allowed.");
     GameConfig config = decodedConfig(*room);
     const IGame* game = playableGame(app.games(), config);
     if (game)
@@ -295,7 +302,7 @@ void drawRoomView(IAppState& app, LobbyViewState&, std::vector<UIAction>& action
     auto pushChosenBorder = [](bool chosen) {
         if (chosen) {
             ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 2.0f);
-            ImGui::PushStyleColor(ImGuiCol_Border, white);
+            ImGui::PushStyleColor(ImGuiCol_Border, palette::white);
         }
     };
     auto popChosenBorder = [](bool chosen) {
@@ -328,9 +335,9 @@ void drawRoomView(IAppState& app, LobbyViewState&, std::vector<UIAction>& action
     if (ownIndex == -1 || !memberReady(*room, static_cast<std::size_t>(ownIndex)))
         ImGui::TextUnformatted("Please click in, when ready.");
 
-    ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.1f, 0.3f, 0.6f, 1.0f));
-    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImVec4(0.2f, 0.4f, 0.8f, 1.0f));
-    ImGui::PushStyleColor(ImGuiCol_ButtonActive, ImVec4(0.1f, 0.2f, 0.5f, 1.0f));
+    ImGui::PushStyleColor(ImGuiCol_Button, roomButton);
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, roomButtonHovered);
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, roomButtonActive);
     if (ImGui::Button("LEAVE ROOM"))
         actions.push_back(LeaveRoomAction{});
     if (!room->members.empty() && room->members.front() == ownPlayer) {
@@ -352,29 +359,29 @@ void drawPlayerCard(IAppState& app, uint16_t player, const PlayerRecord& record,
     int styleVars = 1;
     int styleColours = 1;
     if (isOwn) {
-        ImGui::PushStyleColor(ImGuiCol_ChildBg, ImVec4(0.25f, 0.2f, 0.1f, 1.0f));
-        ImGui::PushStyleColor(ImGuiCol_Border, ImVec4(1.0f, 0.8f, 0.2f, 0.8f));
+        ImGui::PushStyleColor(ImGuiCol_ChildBg, ownCardBackground);
+        ImGui::PushStyleColor(ImGuiCol_Border, ownCardBorder);
         ImGui::PushStyleVar(ImGuiStyleVar_ChildBorderSize, 2.0f);
         ++styleVars;
         ++styleColours;
     } else {
-        ImGui::PushStyleColor(ImGuiCol_ChildBg, ImVec4(0.15f, 0.15f, 0.2f, 1.0f));
+        ImGui::PushStyleColor(ImGuiCol_ChildBg, otherCardBackground);
     }
     if (ImGui::BeginChild("##card", ImVec2(width - 50.0f, 0.0f),
                           ImGuiChildFlags_Borders | ImGuiChildFlags_AutoResizeY)) {
         float h = ImGui::GetFrameHeight();
         ImGui::AlignTextToFramePadding();
-        ImGui::TextColored(light, "%s", app.knownPlayers().name(record.id).c_str());
+        ImGui::TextColored(palette::light, "%s", app.knownPlayers().name(record.id).c_str());
         if (ImGui::IsItemHovered())
             idTooltip(record.id);
         if (isHost) {
             ImGui::SameLine();
-            ImGui::TextColored(green, " [HOST]");
+            ImGui::TextColored(palette::green, " [HOST]");
         }
         ImGui::SameLine();
         if (slotRequested) {
             ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 2.0f);
-            ImGui::PushStyleColor(ImGuiCol_Border, white);
+            ImGui::PushStyleColor(ImGuiCol_Border, palette::white);
         }
         ImGui::ColorButton("##slot_colour", teamColourVec(assignedSlot), ImGuiColorEditFlags_NoTooltip, ImVec2(h, h));
         if (slotRequested) {
@@ -383,7 +390,7 @@ void drawPlayerCard(IAppState& app, uint16_t player, const PlayerRecord& record,
         }
 
         if (isConnectedInGame(lobby, player)) {
-            ImGui::TextColored(red, "In Game");
+            ImGui::TextColored(palette::red, "In Game");
         } else {
             bool ready = false;
             if (const std::optional<RoomRecord>& room = roomAt(lobby, record.room)) {
@@ -391,7 +398,7 @@ void drawPlayerCard(IAppState& app, uint16_t player, const PlayerRecord& record,
                 if (found != room->members.end())
                     ready = memberReady(*room, static_cast<std::size_t>(found - room->members.begin()));
             }
-            ImGui::PushStyleColor(ImGuiCol_FrameBg, ImVec4(0.3f, 0.3f, 0.35f, 1.0f));
+            ImGui::PushStyleColor(ImGuiCol_FrameBg, readyBoxBackground);
             {
                 DisabledWithTooltip disabled(!isOwn, nullptr);
                 if (ImGui::Checkbox("Ready", &ready))

@@ -9,13 +9,13 @@
 #include "Fonts.h"
 #include "ImGuiGuards.h"
 #include "LobbyState.h"
+#include "Palette.h"
 
 namespace {
 
-const ImVec4 grey(0.7f, 0.7f, 0.7f, 1.0f);
-const ImVec4 red(1.0f, 0.2f, 0.2f, 1.0f);
-const ImVec4 white(1.0f, 1.0f, 1.0f, 1.0f);
-const ImVec4 orange(1.0f, 0.7f, 0.3f, 1.0f);
+// The entries' time stamps: a lighter orange than the palette's, so that the time reads
+// apart from the text beside it.
+constexpr ImVec4 logTimeColour(1.0f, 0.7f, 0.3f, 1.0f);
 
 bool serverLogExpanded = false;
 
@@ -45,9 +45,9 @@ bool drawServerLog(const Fonts& fonts, const std::deque<ServerErrorEntry>& log)
         if (header.isOpen()) {
             auto unseen = std::count_if(log.begin(), log.end(), [](const ServerErrorEntry& e) { return !e.shown; });
             if (unseen == 0)
-                ImGui::TextColored(grey, "Server log");
+                ImGui::TextColored(palette::grey, "Server log");
             else
-                ImGui::TextColored(red, "Server log (%ld)", static_cast<long>(unseen));
+                ImGui::TextColored(palette::red, "Server log (%ld)", static_cast<long>(unseen));
             ImGui::SameLine();
             expandArrow(serverLogExpanded);
         }
@@ -67,8 +67,8 @@ bool drawServerLog(const Fonts& fonts, const std::deque<ServerErrorEntry>& log)
     for (std::size_t i = log.size(); i-- > 0;) {
         const ServerErrorEntry& entry = log[i];
         ImGui::PushID(static_cast<int>(i));
-        ImGui::PushStyleColor(ImGuiCol_Text, entry.shown ? grey : white);
-        ImGui::TextColored(orange, "[%s]", formatLogTime(entry.time).c_str());
+        ImGui::PushStyleColor(ImGuiCol_Text, entry.shown ? palette::grey : palette::white);
+        ImGui::TextColored(logTimeColour, "[%s]", formatLogTime(entry.time).c_str());
         ImGui::SameLine();
         ImGui::TextWrapped("%s", entry.text.c_str());
         ImGui::Separator();

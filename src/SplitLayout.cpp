@@ -2,13 +2,15 @@
 
 #include <imgui.h>
 
+#include "Palette.h"
+
 void drawSplitLayout(const char* leftName, const std::function<void()>& left, const char* rightName,
                      const std::function<void()>& right)
 {
     ImVec2 available = ImGui::GetContentRegionAvail();
     ImGui::SetCursorPosX(100.0f);
     float w = available.x - 200.0f;
-    ImGui::PushStyleColor(ImGuiCol_ChildBg, ImVec4(0, 0, 0, 0));
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, palette::transparent);
     bool leftVisible = ImGui::BeginChild(leftName, ImVec2(w / 2.0f, 0.0f));
     ImGui::PopStyleColor();
     if (leftVisible)

@@ -8,11 +8,10 @@
 #include "CornerWindow.h"
 #include "Fonts.h"
 #include "ImGuiGuards.h"
+#include "Palette.h"
 #include "SectionTimer.h"
 
 namespace {
-
-const ImVec4 grey(0.7f, 0.7f, 0.7f, 1.0f);
 
 bool timingsExpanded = false;
 
@@ -30,7 +29,7 @@ void drawTimings(const Fonts& fonts, const SectionTimer& timer)
         if (header.isOpen()) {
             expandArrow(timingsExpanded);
             ImGui::SameLine();
-            ImGui::TextColored(grey, "Timings");
+            ImGui::TextColored(palette::grey, "Timings");
         }
         below = ImVec2(header.position().x, header.position().y + header.size().y);
     }

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <imgui.h>
+
+// The interface's recurring colours (red, green, blue, alpha). Team colours have their
+// own table (TeamColours.h).
+namespace palette {
+
+inline constexpr ImVec4 white(1.0f, 1.0f, 1.0f, 1.0f);        // titles
+inline constexpr ImVec4 grey(0.7f, 0.7f, 0.7f, 1.0f);         // hints and captions
+inline constexpr ImVec4 orange(1.0f, 0.6f, 0.2f, 1.0f);       // labels, values and warnings
+inline constexpr ImVec4 light(0.9f, 0.9f, 0.9f, 1.0f);        // player names
+inline constexpr ImVec4 green(0.3f, 0.8f, 0.3f, 1.0f);        // success
+inline constexpr ImVec4 red(1.0f, 0.2f, 0.2f, 1.0f);          // errors
+inline constexpr ImVec4 transparent(0.0f, 0.0f, 0.0f, 0.0f);  // backgrounds left out
+
+}  // namespace palette
