@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include "ImGuiGuards.h"
+#include "Palette.h"
 #include "TeamColours.h"
 #include "skyvanes/SkyvanesTuning.h"
 
@@ -15,7 +16,6 @@ const ImGuiWindowFlags hudWindowFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindo
     ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse |
     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoNavFocus;
 const ImVec4 infoBackground(0.0f, 0.0f, 0.0f, 0.7f);
-const ImVec4 white(1.0f, 1.0f, 1.0f, 1.0f);
 const ImVec4 timeColour(1.0f, 1.0f, 0.3f, 1.0f);
 const ImVec2 barSize(180.0f, 20.0f);
 constexpr float groupGap = 15.0f;
@@ -60,7 +60,7 @@ void SkyvanesHud::drawStatusBar(const SkyvanesStatus& status)
 
     ImGui::TextUnformatted("Missiles: ");
     ImGui::SameLine();
-    bar(fractionOf(status.missiles, SkyvanesTuning::maxMissiles), white);
+    bar(fractionOf(status.missiles, SkyvanesTuning::maxMissiles), palette::white);
     ImGui::SameLine();
     ImGui::Text("%d/%d", status.missiles, SkyvanesTuning::maxMissiles);
 
@@ -68,7 +68,7 @@ void SkyvanesHud::drawStatusBar(const SkyvanesStatus& status)
         // A lock about to be lost blinks four times a second.
         const bool hidden = status.lockWarning && static_cast<int64_t>(std::trunc(ImGui::GetTime() * 4.0)) % 2 != 0;
         const float alpha = hidden ? 0.0f : 1.0f;
-        ImGui::TextColored(ImVec4(1.0f, 1.0f, 1.0f, alpha), "Target lock on ");
+        ImGui::TextColored(ImVec4(palette::white.x, palette::white.y, palette::white.z, alpha), "Target lock on ");
         ImGui::SameLine(0.0f, 0.0f);
         ImGui::TextColored(teamColourVec(*status.lockedSlot, alpha), "%s", teamColour(*status.lockedSlot).name);
     } else {
