@@ -240,13 +240,13 @@ FakeLobbySettings lobbySettings()
 }
 
 // A game server for n players that seats each by the token the lobby gave it.
-std::unique_ptr<FakeGameServer> startGameServer(int n)
+std::unique_ptr<FakeGameServer> startGameServer(int n, uint64_t lifetimeMs = 30000)
 {
     FakeGameServerSettings settings;
     for (int i = 0; i < n; ++i)
         settings.participantTokens.push_back(firstGameToken + static_cast<uint64_t>(i));
     settings.numPlayers = n;
-    settings.lifetimeMs = 30000;
+    settings.lifetimeMs = lifetimeMs;
     auto server = FakeGameServer::listenOnLoopback(settings);
     server->startThread();
     return server;
@@ -438,14 +438,22 @@ struct SkyvanesRoom {
     bool ranked;
 };
 
-class SkyvanesOnline : public OnlineGameTest, public ::testing::WithParamInterface<SkyvanesRoom> {};
+class SkyvanesOnline : public ::testing::TestWithParam<SkyvanesRoom> {
+protected:
+    // A small window: every client draws every frame, and these games run for a while.
+    std::shared_ptr<SDL3App> app = makeHeadlessApp(std::string(BRASSVALE_SOURCE_DIR "/data/"), 200, 150);
+    GameRegistry registry = makeGameRegistry();
+};
 
 TEST_P(SkyvanesOnline, PilotsFightToTheEndAndAgreeOnTheResult)
 {
+    // Four players may play the whole 30 seconds, which takes longer in a sanitized build.
+    const auto lifetime = std::chrono::seconds(120);
     const int n = GetParam().players;
-    auto gameServer = startGameServer(n);
+    auto gameServer = startGameServer(n, std::chrono::milliseconds(lifetime).count());
     FakeLobbySettings settings = lobbySettings();
     settings.gameServerPort = gameServer->port();
+    settings.lifetime = lifetime;
     FakeLobbyServer lobby(settings);
     lobby.startThread();
     std::vector<std::unique_ptr<Client>> clients;
@@ -465,15 +473,17 @@ TEST_P(SkyvanesOnline, PilotsFightToTheEndAndAgreeOnTheResult)
         config.type = gameTypeFromSettings(friendly);
         config.maxPlayers = static_cast<uint16_t>(n);
     }
-    // Unequal rates of fire, so that the duels have winners.
-    const uint32_t periods[] = {6, 40, 9, 50};
+    // Two pilots duel at unequal rates of fire. Of four, the pilots in slots 0 and 2 shoot
+    // at the ships facing them, which never fire back.
+    const std::vector<uint32_t> periods = n == 2 ? std::vector<uint32_t>{6, 40} : std::vector<uint32_t>{6, 0, 9, 0};
 
     std::vector<Outcome> outcomes(static_cast<size_t>(n));
     std::vector<RankingEntry> ranking;
     for (int k = 0; k < n; ++k) {
         ScriptedDriver& driver = clients[static_cast<size_t>(k)]->driver;
         Outcome& out = outcomes[static_cast<size_t>(k)];
-        driver.everyFrame(lockAndFireEvery(periods[k]));
+        if (periods[static_cast<size_t>(k)] > 0)
+            driver.everyFrame(lockAndFireEvery(periods[static_cast<size_t>(k)]));
         // Slots in the order the players joined, so that player i sits in slot i.
         meetInRoom(driver, k, n, config, -1);
         driver.then([](IAppState& a) { return a.isGameOver() && !a.isServerGameRunning(); },
@@ -491,7 +501,7 @@ TEST_P(SkyvanesOnline, PilotsFightToTheEndAndAgreeOnTheResult)
                     });
     }
 
-    ASSERT_TRUE(runScripts(clients, std::chrono::seconds(60))) << stepsLeft(clients);
+    ASSERT_TRUE(runScripts(clients, lifetime)) << stepsLeft(clients);
 
     GameResult result;
     ASSERT_TRUE(decodeGameResult(outcomes[0].blob, result));
@@ -499,7 +509,14 @@ TEST_P(SkyvanesOnline, PilotsFightToTheEndAndAgreeOnTheResult)
     int survivors = 0;
     for (const std::vector<int64_t>& score : result.teamScores)
         survivors += score.at(0) > 0 ? 1 : 0;
+    // A duel ends with the last ship with health left, before its time is up; four may
+    // also see the time run out.
+    if (n == 2) {
+        EXPECT_EQ(survivors, 1);
+        EXPECT_LT(result.frame, 1800u + delayFrames);
+    }
     EXPECT_GE(survivors, 1);
+    EXPECT_LT(survivors, n);
     for (int k = 0; k < n; ++k) {
         SCOPED_TRACE("client " + std::to_string(k));
         const Outcome& out = outcomes[static_cast<size_t>(k)];
@@ -517,9 +534,7 @@ TEST_P(SkyvanesOnline, PilotsFightToTheEndAndAgreeOnTheResult)
         EXPECT_TRUE(ranking.empty());
         return;
     }
-    // The ranked duel ends when one ship is down; both players enter the Skyvanes table.
-    EXPECT_EQ(survivors, 1);
-    EXPECT_LT(result.frame, 10800u + delayFrames);
+    // Both players of the ranked duel enter the Skyvanes table.
     ASSERT_EQ(ranking.size(), 2u);
     const size_t winner = result.teamScores[0].at(0) > 0 ? 0 : 1;
     const std::vector<PlayerId>& ids = outcomes[0].record->ids;
