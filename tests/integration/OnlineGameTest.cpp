@@ -38,6 +38,7 @@
 #include "RatingTable.h"
 #include "TempDir.h"
 #include "glintmarch/RunningGlintmarch.h"
+#include "skyvanes/SkyvanesGame.h"
 
 namespace {
 
@@ -469,7 +470,7 @@ TEST_P(SkyvanesOnline, PilotsFightToTheEndAndAgreeOnTheResult)
         config.minPlayers = config.maxPlayers = static_cast<uint16_t>(n);
     } else {
         GameSettings friendly = skyvanes->makeDefaultSettings();
-        friendly.ints["Duration"] = 30;
+        friendly.ints[SkyvanesGame::durationSetting] = 30;
         config.type = gameTypeFromSettings(friendly);
         config.maxPlayers = static_cast<uint16_t>(n);
     }

@@ -88,9 +88,9 @@ TEST_F(SkyvanesGameTest, RankedMatchesPlayTheDefaultsForTwoAndFourPlayers)
         EXPECT_EQ(matches[i].settings.strings, defaults.strings);
         EXPECT_EQ(matches[i].settings.ints, defaults.ints);
     }
-    EXPECT_EQ(lookup(defaults.strings, std::string("Map")), "The Empty Berth");
-    EXPECT_EQ(lookup(defaults.ints, std::string("Duration")), 180);
-    EXPECT_EQ(lookup(defaults.ints, std::string("Missile speed")), 55);
+    EXPECT_EQ(lookup(defaults.strings, std::string(SkyvanesGame::mapSetting)), SkyvanesGame::emptyBerth);
+    EXPECT_EQ(lookup(defaults.ints, std::string(SkyvanesGame::durationSetting)), 180);
+    EXPECT_EQ(lookup(defaults.ints, std::string(SkyvanesGame::missileSpeedSetting)), 55);
 }
 
 TEST_F(SkyvanesGameTest, ScoreTextGivesHealthOrSurvivalTime)
@@ -121,9 +121,9 @@ TEST_F(SkyvanesGameTest, CreatingARunningGameNeedsAKnownMapAndASharedOwner)
         return GameStartInfo(nullptr, nullptr, 0, 16666, 15, settings, {0}, {"p"}, false);
     };
     GameSettings noMap = game_->makeDefaultSettings();
-    noMap.strings.erase("Map");
+    noMap.strings.erase(SkyvanesGame::mapSetting);
     GameSettings unknown = game_->makeDefaultSettings();
-    unknown.strings["Map"] = "Nowhere";
+    unknown.strings[SkyvanesGame::mapSetting] = "Nowhere";
     for (const GameSettings& settings : {noMap, unknown}) {
         try {
             game_->createRunningGame(startWith(settings));
