@@ -172,9 +172,7 @@ TEST_F(SkyvanesGameTest, SpawnPointsLieInOpenSpace)
 TEST(AllGames, RegistryListsSkyvanesSecond)
 {
     GameRegistry registry = makeGameRegistry();
-    ASSERT_GE(registry.names().size(), 2u);
-    EXPECT_EQ(registry.names()[0], "Glintmarch");
-    EXPECT_EQ(registry.names()[1], "Skyvanes");
+    EXPECT_EQ(registry.names(), (std::vector<std::string>{"Glintmarch", "Skyvanes", "Snarvels"}));
     EXPECT_NE(std::dynamic_pointer_cast<SkyvanesGame>(registry.lookup("Skyvanes")), nullptr);
 }
 
