@@ -1,14 +1,14 @@
 #include "FatalErrorScreen.h"
 
-#include <SDL3/SDL_timer.h>
 #include <imgui.h>
 
+#include "Clock.h"
 #include "Fonts.h"
 #include "ImGuiHelpers.h"
 #include "Palette.h"
 #include "SDL3App.h"
 
-void runFatalErrorScreen(SDL3App& app, const Fonts& fonts, const std::string& message)
+void runFatalErrorScreen(SDL3App& app, const Fonts& fonts, IClock& clock, const std::string& message)
 {
     bool done = false;
     while (!done) {
@@ -22,7 +22,7 @@ void runFatalErrorScreen(SDL3App& app, const Fonts& fonts, const std::string& me
             if (drawFatalError(fonts, message))
                 done = true;
         }
-        SDL_Delay(1);
+        clock.sleepMilliseconds(1);
     }
 }
 

@@ -1,10 +1,10 @@
 #include "LobbyScreen.h"
 
-#include <chrono>
 #include <optional>
 
 #include <imgui.h>
 
+#include "Clock.h"
 #include "CreateRoomDialog.h"
 #include "Fonts.h"
 #include "GameRegistry.h"
@@ -23,13 +23,7 @@
 
 namespace {
 
-constexpr int64_t toastTicks = 100'000'000;  // 10 seconds of 100 ns
-
-int64_t systemTicksNow()
-{
-    using Ticks = std::chrono::duration<int64_t, std::ratio<1, 10000000>>;
-    return std::chrono::duration_cast<Ticks>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
+constexpr int64_t toastTicks = 10 * systemTicksPerSecond;
 
 const char* pageTitle(int page)
 {
@@ -115,7 +109,7 @@ void drawMultiplayerPage(LobbyViewState& view, IAppState& app, std::vector<UIAct
 
 }  // namespace
 
-void drawLobby(const Fonts& fonts, LobbyViewState& view, IAppState& app, std::vector<UIAction>& actions)
+void drawLobby(const Fonts& fonts, LobbyViewState& view, IAppState& app, IClock& clock, std::vector<UIAction>& actions)
 {
     const std::optional<PlayerRecord>& own = app.lobbyState().player(app.ownPlayerId());
     int ownRoom = own ? own->room : -1;
@@ -138,12 +132,7 @@ void drawLobby(const Fonts& fonts, LobbyViewState& view, IAppState& app, std::ve
             }
         }
     }
-    drawErrorToast(app.serverLog());
-}
-
-void drawErrorToast(const std::deque<ServerErrorEntry>& serverLog)
-{
-    drawErrorToast(serverLog, systemTicksNow());
+    drawErrorToast(app.serverLog(), clock.systemTicks());
 }
 
 void drawErrorToast(const std::deque<ServerErrorEntry>& serverLog, int64_t now)

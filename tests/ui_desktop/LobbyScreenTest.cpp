@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeAppState.h"
+#include "FakeClock.h"
 #include "ImGuiTestFrame.h"
 #include "LobbyScreen.h"
 #include "LobbyTestWindow.h"
@@ -37,9 +38,10 @@ protected:
 
     ImGuiTestFrame ui_;
     FakeAppState app_{{std::make_shared<ScoreTextGame>("Glintmarch")}};
+    FakeClock clock_;
     LobbyViewState view_;
     std::vector<UIAction> actions_;
-    ImGuiTestFrame::Draw lobby_ = [this] { drawLobby(ui_.fonts(), view_, app_, actions_); };
+    ImGuiTestFrame::Draw lobby_ = [this] { drawLobby(ui_.fonts(), view_, app_, clock_, actions_); };
     ImGuiTestFrame::Draw nameChange_ = inTestWindow([this] { drawNameChange(app_, view_, actions_); });
 };
 

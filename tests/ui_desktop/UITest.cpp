@@ -24,7 +24,8 @@ protected:
     ImGuiTestFrame frames_;
     std::shared_ptr<IGame> definition_ = std::make_shared<ScoreTextGame>("Glintmarch");
     FakeAppState app_{{definition_}};
-    UI ui_{frames_.sharedFonts()};
+    FakeClock clock_;
+    UI ui_{frames_.sharedFonts(), clock_};
     std::vector<UIAction> actions_;
     ImGuiTestFrame::Draw draw_ = [this] { ui_.draw(app_, nullptr, actions_); };
 
@@ -130,6 +131,19 @@ TEST_F(UITest, TimingsWindowShowsTheApplicationsTimer)
     EXPECT_THAT(frames_.frame(draw_), HasSubstr("| events | 0.010 | 0.500 |"));
     toggle("Timings");
     EXPECT_THAT(frames_.frame(draw_), Not(HasSubstr("events")));
+}
+
+TEST_F(UITest, ErrorToastAgesWithTheInterfacesClock)
+{
+    app_.appMode = Lobby;
+    app_.loggedIn = true;
+    app_.lobby.players = {PlayerRecord{}};
+    app_.serverErrors = {{"Room is full", clock_.systemTicks(), false}};
+    EXPECT_THAT(frames_.frame(draw_), HasSubstr("Server Error: Room is full"));
+    clock_.advance(std::chrono::seconds(10));
+    EXPECT_THAT(frames_.frame(draw_), HasSubstr("Server Error: Room is full"));
+    clock_.advance(std::chrono::milliseconds(1));
+    EXPECT_THAT(frames_.frame(draw_), Not(HasSubstr("Server Error")));
 }
 
 TEST_F(UITest, ExpandedServerLogIsAcknowledgedInEveryLoggedInFrame)
