@@ -131,7 +131,7 @@ TEST_F(LobbyScreenTest, RequestedResultsTabComesToTheFrontOnce)
     ui_.frame(lobby_);  // the tab bar selects the tab in the frame after the request
     EXPECT_THAT(lines(lobby_), Contains("No game results yet"));
     EXPECT_FALSE(view_.showResultsRequested);
-    EXPECT_EQ(view_.selectedResult, -1);  // the lobby client holds no record 5
+    EXPECT_EQ(view_.selectedResult, std::nullopt);  // the lobby client holds no record 5
     EXPECT_THAT(lines(lobby_), Contains("No game results yet"));
 }
 

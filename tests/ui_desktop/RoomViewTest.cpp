@@ -140,7 +140,7 @@ TEST_F(RoomViewTest, JoinButtonFollowsRoomState)
     ASSERT_TRUE(ui_.click(cardItem(0, "Join this room"), overview_));
     ASSERT_EQ(actions_.size(), 1u);
     EXPECT_EQ(std::get<JoinRoomAction>(actions_[0]).roomIndex, 0);
-    EXPECT_EQ(view_.selectedRoom, -1);  // a click on an item does not select the card
+    EXPECT_EQ(view_.selectedRoom, std::nullopt);  // a click on an item does not select the card
 }
 
 TEST_F(RoomViewTest, CreateRoomButtonOpensTheDialogPage)
@@ -153,7 +153,7 @@ TEST_F(RoomViewTest, CreateRoomButtonOpensTheDialogPage)
 TEST_F(RoomViewTest, DetailsOfAnotherRoomOfferAMove)
 {
     app_.ownPlayer = 2;
-    view_.selectedRoom = -1;
+    view_.selectedRoom = std::nullopt;
     EXPECT_THAT(lines(details_), Contains("Select a room to show here"));
     view_.selectedRoom = 7;  // past the end of the server's list
     EXPECT_THAT(lines(details_), Contains("Select a room to show here"));

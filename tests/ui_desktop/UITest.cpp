@@ -11,6 +11,7 @@
 #include "FakeClock.h"
 #include "ImGuiHelpers.h"
 #include "ImGuiTestFrame.h"
+#include "LobbyMessages.h"
 #include "ScriptedRunningGame.h"
 #include "UI.h"
 
@@ -46,9 +47,9 @@ protected:
 
 TEST(VersionStringTest, ReadsThreeNumbersAndStaysTheSame)
 {
-    const std::string& first = versionString(1008);
+    const std::string& first = versionString(lobbyClientVersion);
     EXPECT_EQ(first, "0.1.8");
-    EXPECT_EQ(&versionString(1008), &first);
+    EXPECT_EQ(&versionString(lobbyClientVersion), &first);
 }
 
 TEST_F(UITest, OfflinePageStaysSelectedUntilALoggedInFrame)

@@ -6,6 +6,7 @@
 #include "FatalErrorScreen.h"
 #include "Fonts.h"
 #include "ImGuiHelpers.h"
+#include "LobbyMessages.h"
 
 namespace {
 
@@ -47,8 +48,8 @@ protected:
 
 TEST_F(ImGuiHelpersTest, VersionReadsAsThreeNumbers)
 {
-    EXPECT_EQ(versionString(1008), "0.1.8");
-    EXPECT_EQ(&versionString(1008), &versionString(1008));
+    EXPECT_EQ(versionString(lobbyClientVersion), "0.1.8");
+    EXPECT_EQ(&versionString(lobbyClientVersion), &versionString(lobbyClientVersion));
 }
 
 TEST_F(ImGuiHelpersTest, CentredButtonStartsAtTheCentreOrAtTheCursor)
@@ -86,7 +87,7 @@ TEST_F(ImGuiHelpersTest, FailedWebLinkShowsTheAddressUntilALaterClickSucceeds)
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2(900, 400));
         ImGui::Begin("links", nullptr, ImGuiWindowFlags_NoDecoration);
-        drawWebLink(WebLink::GettingStarted);
+        drawWebLink(WebLink::GettingStarted, lobbyClientVersion);
         button = ImGui::GetCurrentContext()->LastItemData.Rect;
         failureShown = ImGui::GetCursorPosY() > 80;
         ImGui::End();
