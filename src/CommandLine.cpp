@@ -2,9 +2,12 @@
 
 #include <exception>
 #include <ostream>
+#include <stdexcept>
 #include <vector>
 
 #include <argparse/argparse.hpp>
+
+#include "EventLog.h"
 
 const char* const defaultLobbyHost = "lobby.brassvale.example";
 
@@ -35,6 +38,9 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv, std::ostre
     parser.add_argument("--start-windowed").help("Start in windowed mode").flag();
     parser.add_argument("--local-server").help("Connect to a server on localhost").flag();
     parser.add_argument("--use-mobile-ui").help("Use the mobile UI").flag();
+    parser.add_argument("--event-log")
+        .help("Write events (replay verifications) as JSON lines to this file")
+        .default_value(std::string{});
 
     std::vector<std::string> args(argv, argv + argc);
     try {
@@ -55,6 +61,9 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv, std::ostre
         options.windowWidth = parser.get<int>("--window-width");
         options.startWindowed = parser.get<bool>("--start-windowed");
         options.useMobileUI = parser.get<bool>("--use-mobile-ui");
+        const std::string eventLog = parser.get<std::string>("--event-log");
+        if (!eventLog.empty() && !openEventLog(eventLog))
+            throw std::runtime_error("Cannot open event log file: " + eventLog);
         return {options, 0};
     } catch (const std::exception& e) {
         // argparse reports bad numbers with std::invalid_argument or std::range_error

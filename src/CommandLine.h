@@ -21,7 +21,8 @@ extern const char* const defaultLobbyHost;
 
 // Parses the arguments. Returns the options, or the exit code when the program ends
 // here: 0 after printing help or version to out, 1 after a parse error (error text,
-// line end and full help on err).
+// line end and full help on err). --event-log opens the event log's file here, so a file
+// that cannot be opened is a command-line error too.
 struct CommandLineResult {
     std::optional<CommandLine> options;
     int exitCode = 0;

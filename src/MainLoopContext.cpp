@@ -10,6 +10,7 @@
 #include "AssertCondition.h"
 #include "CompletedGames.h"
 #include "CredentialsFile.h"
+#include "EventLog.h"
 #include "GameConfig.h"
 #include "GameStartInfo.h"
 #include "GameTitles.h"
@@ -602,7 +603,14 @@ void MainLoopContext::endOfflineRun(FrameRequests& requests)
         if (run.replayCheck->expectedResult && requests.finishedResult) {
             GameResult expected;
             decodeGameResult(*run.replayCheck->expectedResult, expected);
-            if (!sameResult(expected, *requests.finishedResult))
+            const GameResult& finished = *requests.finishedResult;
+            const bool matched = sameResult(expected, finished);
+            if (isEventLogEnabled())
+                writeEvent("replay_verification",
+                           {{"matched", matched},
+                            {"end_frame", int64_t{finished.frame}},
+                            {"end_state_checksum", uint64_t{finished.stateChecksum}}});
+            if (!matched)
                 throw std::runtime_error("Result does not match expected result.");
         }
         state_.offlineRun.reset();

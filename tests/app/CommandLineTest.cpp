@@ -1,8 +1,11 @@
+#include <filesystem>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "CommandLine.h"
+#include "EventLog.h"
+#include "TempDir.h"
 
 namespace {
 
@@ -40,6 +43,26 @@ TEST(CommandLine, LocalServerAndPort)
     EXPECT_EQ(r.options->lobbyHost, "127.0.0.1");
     EXPECT_EQ(r.options->basePort, 7000);
     EXPECT_TRUE(r.options->useMobileUI);
+}
+
+TEST(CommandLine, EventLogOptionOpensTheLogAndAnUnopenableFileIsAnError)
+{
+    TempDir dir;
+    const std::string file = (dir.path() / "events.jsonl").string();
+    std::string out, err;
+    CommandLineResult r = parse({"--event-log", file.c_str()}, out, err);
+    ASSERT_TRUE(r.options);
+    EXPECT_TRUE(isEventLogEnabled());
+    EXPECT_TRUE(std::filesystem::exists(file));
+    closeEventLog();
+
+    const std::string unopenable = (dir.path() / "missing" / "events.jsonl").string();
+    r = parse({"--event-log", unopenable.c_str()}, out, err);
+    EXPECT_FALSE(r.options);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(err.substr(0, err.find('\n')), "Cannot open event log file: " + unopenable);
+    EXPECT_NE(err.find("Usage: client"), std::string::npos);
+    EXPECT_FALSE(isEventLogEnabled());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -11,6 +12,7 @@
 
 #include "AllGames.h"
 #include "AppDriver.h"
+#include "EventLog.h"
 #include "Fonts.h"
 #include "GameConfig.h"
 #include "GameRecord.h"
@@ -271,11 +273,42 @@ TEST_F(ReplayVerificationTest, ReplayLeftBeforeItsRecordedEndIsNotCompared)
     RecordedGame recorded = recordGame(app, fonts, digDownTutorialGame());
     GameResult wrong = recorded.result;
     wrong.stateChecksum ^= 1;
-    ReplayDriver driver(recorded.result.frame / 2);
+    // Left at once: while the event poll stalls, the watchdog may run many steps in one frame.
+    ReplayDriver driver(1);
     ASSERT_NO_THROW(replay(withReportedResult(recorded.recording, encodeGameResult(wrong)), driver));
     EXPECT_TRUE(driver.left());
     EXPECT_LT(driver.resultWhenLeaving().frame, recorded.result.frame);
     EXPECT_EQ(context->view().mode(), Offline);
+}
+
+TEST_F(ReplayVerificationTest, EveryComparedReplayWritesItsVerificationEventWhenTheLogIsOpen)
+{
+    RecordedGame recorded = recordGame(app, fonts, digDownTutorialGame());
+    GameResult wrong = recorded.result;
+    wrong.stateChecksum ^= 1;
+    TempDir logDirectory;
+    const std::filesystem::path logFile = logDirectory.path() / "events.jsonl";
+    ASSERT_TRUE(openEventLog(logFile.string()));
+
+    ReplayDriver matching;
+    ASSERT_NO_THROW(replay(recorded.recording, matching));
+    ReplayDriver mismatching;
+    EXPECT_THROW(replay(withReportedResult(recorded.recording, encodeGameResult(wrong)), mismatching),
+                 std::runtime_error);
+    ReplayDriver leftEarly(1);
+    ASSERT_NO_THROW(replay(recorded.recording, leftEarly));
+    closeEventLog();
+
+    const std::string tail = ",\"end_frame\":" + std::to_string(recorded.result.frame) +
+        ",\"end_state_checksum\":" + std::to_string(recorded.result.stateChecksum) + "}";
+    std::ifstream log(logFile);
+    std::string line;
+    std::vector<std::string> lines;
+    while (std::getline(log, line))
+        lines.push_back(line);
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"{\"event\":\"replay_verification\",\"matched\":true" + tail,
+                                        "{\"event\":\"replay_verification\",\"matched\":false" + tail}));
 }
 
 }  // namespace
