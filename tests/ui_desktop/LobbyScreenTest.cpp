@@ -58,6 +58,14 @@ TEST_F(LobbyScreenTest, PageFollowsTheOwnRoom)
     EXPECT_EQ(lines(lobby_).front(), "Create Room");
 }
 
+TEST_F(LobbyScreenTest, RoomFieldBelowMinusOneNamesNoRoom)
+{
+    view_.lobbyPage = 2;
+    app_.lobby.players[0]->room = -5;
+    EXPECT_EQ(lines(lobby_).front(), "Multiplayer");
+    EXPECT_EQ(view_.lobbyPage, 0);
+}
+
 TEST_F(LobbyScreenTest, DisconnectButton)
 {
     ui_.frame(lobby_);

@@ -3,6 +3,7 @@
 #include <imgui_internal.h>
 
 #include "AppFixture.h"
+#include "FakeClock.h"
 #include "FatalErrorScreen.h"
 #include "Fonts.h"
 #include "ImGuiHelpers.h"
@@ -125,6 +126,16 @@ TEST_F(ImGuiHelpersTest, FatalErrorScreenReportsExit)
     EXPECT_FALSE(exited);
     frame(draw, over, false);
     EXPECT_TRUE(exited);
+}
+
+TEST_F(ImGuiHelpersTest, FatalErrorScreenEndsWithTheWindowAndPacesThroughItsClock)
+{
+    SDL_Event quit{};
+    quit.type = SDL_EVENT_QUIT;
+    ASSERT_TRUE(SDL_PushEvent(&quit));
+    FakeClock clock;
+    runFatalErrorScreen(*app, *fonts, clock, "Lost connection to server");
+    EXPECT_EQ(clock.sleeps, std::vector<long long>{1});
 }
 
 }  // namespace
