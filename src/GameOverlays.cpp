@@ -16,7 +16,6 @@
 namespace {
 
 constexpr ImVec4 overlayBackground(0.0f, 0.0f, 0.0f, 0.9f);
-constexpr ImVec4 disconnectedBackground(0.3f, 0.0f, 0.0f, 0.7f);
 constexpr ImVec4 noWinnerBorder(0.4f, 0.4f, 0.4f, 1.0f);
 constexpr ImVec4 waitingRed(0.8f, 0.2f, 0.2f, 1.0f);
 // The centred boxes: rounded, roomy, with a heavy border.
