@@ -4,6 +4,7 @@
 
 #include <imgui.h>
 
+#include "Clock.h"
 #include "CommandLine.h"
 #include "FatalErrorScreen.h"
 #include "Fonts.h"
@@ -57,17 +58,18 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    IClock& clock = SteadyClock::instance();
     int exitCode = 0;
     try {
         applyStyle();
         if (!options.startWindowed && !options.useMobileUI)
             app->toggleFullscreen();
-        runMainLoop(app, fonts, std::make_unique<UI>(fonts), options.lobbyHost, options.basePort, transport.get(), ".",
-                    options.randomCredentialsDirectory, nullptr, false);
+        runMainLoop(app, fonts, std::make_unique<UI>(fonts, clock), options.lobbyHost, options.basePort,
+                    transport.get(), ".", options.randomCredentialsDirectory, nullptr, false);
     } catch (const std::exception& e) {
         exitCode = 1;
         try {
-            runFatalErrorScreen(*app, *fonts, e.what());
+            runFatalErrorScreen(*app, *fonts, clock, e.what());
         } catch (const std::exception& second) {
             std::cerr << second.what() << std::endl;
         }

@@ -192,7 +192,7 @@ std::vector<int32_t> blockOrdersLeft(IAppState& app)
 
 std::optional<GameRecord> latestCompletedRecord(IAppState& app)
 {
-    const std::vector<int> ids = app.serverGameRecordIds();
+    const std::vector<uint16_t> ids = app.serverGameRecordIds();
     if (ids.empty() || !app.serverGameRecord(ids.back()).completed)
         return std::nullopt;
     return app.serverGameRecord(ids.back());
@@ -631,7 +631,7 @@ TEST_F(OnlineGameTest, SinglePlayerCoopGameUploadsARecordingThatReplaysToTheSame
               })
         .then([](IAppState& a) { return inLobbyOrRoom()(a) && latestCompletedRecord(a).has_value(); },
               [&](IAppState& a) {
-                  recordId = static_cast<uint16_t>(a.serverGameRecordIds().back());
+                  recordId = a.serverGameRecordIds().back();
                   challengeScores = a.glintmarchHighScores().lists().at(0);
                   return Actions{RequestRecordingAction{recordId}};
               })
