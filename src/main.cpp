@@ -8,6 +8,7 @@
 #include "FatalErrorScreen.h"
 #include "Fonts.h"
 #include "MainLoopContext.h"
+#include "MobileUI.h"
 #include "NativeTransportLayer.h"
 #include "SDL3App.h"
 #include "UI.h"
@@ -62,7 +63,12 @@ int main(int argc, char** argv)
         applyStyle();
         if (!options.startWindowed && !options.useMobileUI)
             app->toggleFullscreen();
-        runMainLoop(app, fonts, std::make_unique<UI>(fonts), options.lobbyHost, options.basePort, transport.get(), ".",
+        std::unique_ptr<IUI> ui;
+        if (options.useMobileUI)
+            ui = std::make_unique<MobileUI>(fonts);
+        else
+            ui = std::make_unique<UI>(fonts);
+        runMainLoop(app, fonts, std::move(ui), options.lobbyHost, options.basePort, transport.get(), ".",
                     options.randomCredentialsDirectory, nullptr, false);
     } catch (const std::exception& e) {
         exitCode = 1;
