@@ -300,7 +300,8 @@ TEST(MobileOnlineGameTest, TwoPhonesMeetInASnarvelsRoomPlayToTheEndAndAgree)
     lobby.addAccount(bo.id, bo.secret, "Bo");
     lobby.startThread();
 
-    std::shared_ptr<SDL3App> app = makeHeadlessApp(std::string(BRASSVALE_SOURCE_DIR "/data/"), 720, 1280);
+    // A small phone: drawing the two-minute game in software costs by the pixel.
+    std::shared_ptr<SDL3App> app = makeHeadlessApp(std::string(BRASSVALE_SOURCE_DIR "/data/"), 360, 640);
     auto fonts = std::make_shared<Fonts>(true, 1.0f, BRASSVALE_SOURCE_DIR "/data/");
     // Plain outlines, so that a located item's outline has a fixed number of vertices.
     ImGui::GetStyle().AntiAliasedLines = false;
