@@ -2,13 +2,15 @@
 # Builds the fuzz targets with clang and libFuzzer (plus AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs each for a short, bounded time. Any crash, leak
 # or sanitizer report fails the run and keeps the input under build-fuzz/artifacts/.
+# BRASSVALE_JOBS bounds the parallel build jobs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/jobs.sh"
 dir="$root/build-fuzz"
 seconds=${FUZZ_SECONDS:-10}
 CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DBRASSVALE_FUZZ=ON -DBRASSVALE_SANITIZE=ON -DBRASSVALE_BENCHMARKS=OFF > /dev/null
-cmake --build "$dir" --target fuzz_targets -j "$(nproc)"
+cmake --build "$dir" --target fuzz_targets -j "$jobs"
 
 export ASAN_OPTIONS="detect_leaks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
