@@ -1,9 +1,13 @@
 // Glintmarch simulation time per frame: four headless clients, each local for another
 // player, exchange scripted orders through one delayed frame stream as the order
 // sources deliver them; every client's frameAdvance is timed. Then the first game's
-// order stream is replayed through one fresh client, unthrottled. Run from the source
-// folder (map images are read from data/):
+// order stream is replayed through one fresh client, unthrottled. Each frame's thread CPU
+// time is measured next to its wall time, so that a frame the code made slow is told apart
+// from one in which the machine ran something else. Run from the source folder (map images
+// are read from data/):
 //   build/GlintmarchBench [seconds of game, default 180]
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cinttypes>
@@ -35,8 +39,17 @@ struct Scenario {
     int supply;
 };
 
+// The calling thread's CPU time in milliseconds.
+double threadCpuMillis()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 struct Run {
     std::vector<double> frameMillis;
+    std::vector<double> frameCpuMillis;
     GameResult result;
     std::vector<uint8_t> blob;
     bool clientsAgree = true;
@@ -119,9 +132,11 @@ Run runClients(const std::shared_ptr<GlintmarchGame>& game, const GameSettings& 
             if (clients[i]->isFinishedAfterDelay())
                 continue;
             const FrameOrders frame = arrivingOrders(run.sent, step, scenario.delay);
+            const double cpuBegin = threadCpuMillis();
             const Clock::time_point begin = Clock::now();
             clients[i]->frameAdvance(frame, local[i]);
             run.frameMillis.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
+            run.frameCpuMillis.push_back(threadCpuMillis() - cpuBegin);
         }
     }
     for (size_t i = 0; i < playerCount; ++i) {
@@ -161,6 +176,14 @@ double percentile(std::vector<double> values, double fraction)
     return values[index];
 }
 
+double mean(const std::vector<double>& values)
+{
+    double total = 0;
+    for (double value : values)
+        total += value;
+    return total / static_cast<double>(values.size());
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -174,20 +197,21 @@ int main(int argc, char** argv)
         {"blockers holding crowds, 100 of each order, delay 35", 35, true, 100},
     };
     std::printf("4 players x 200 marchlings at triple speed on Wrapped Ledges, %d seconds\n", seconds);
-    std::printf("%-55s %9s %9s %9s  %s\n", "scenario (per client and frame)", "mean ms", "p99 ms", "max ms",
-                "checksum");
+    std::printf(
+        "per client and frame, wall time / thread CPU time in ms; slowest: CPU time of the slowest wall frame\n");
+    std::printf("%-55s %15s %15s %17s %9s  %s\n", "scenario", "mean", "p99", "max", "slowest", "checksum");
     std::vector<std::vector<PlayerOrders>> firstStream;
     std::vector<uint8_t> firstBlob;
     bool agree = true;
     for (const Scenario& scenario : scenarios) {
         const Run run = runClients(game, settingsFor(*game, seconds, scenario.supply), scenario);
-        double total = 0;
-        for (double millis : run.frameMillis)
-            total += millis;
-        std::printf("%-55s %9.3f %9.3f %9.3f  %016" PRIx64 " (frame %u)%s\n", scenario.name,
-                    total / static_cast<double>(run.frameMillis.size()), percentile(run.frameMillis, 0.99),
-                    percentile(run.frameMillis, 1.0), run.result.stateChecksum, run.result.frame,
-                    run.clientsAgree ? "" : " CLIENTS DISAGREE");
+        const size_t slowest = static_cast<size_t>(std::max_element(run.frameMillis.begin(), run.frameMillis.end()) -
+                                                   run.frameMillis.begin());
+        std::printf("%-55s %7.3f/%-7.3f %7.3f/%-7.3f %8.2f/%-8.2f %9.2f  %016" PRIx64 " (frame %u)%s\n", scenario.name,
+                    mean(run.frameMillis), mean(run.frameCpuMillis), percentile(run.frameMillis, 0.99),
+                    percentile(run.frameCpuMillis, 0.99), percentile(run.frameMillis, 1.0),
+                    percentile(run.frameCpuMillis, 1.0), run.frameCpuMillis[slowest], run.result.stateChecksum,
+                    run.result.frame, run.clientsAgree ? "" : " CLIENTS DISAGREE");
         std::fflush(stdout);
         agree = agree && run.clientsAgree;
         if (firstStream.empty()) {

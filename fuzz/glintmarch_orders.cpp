@@ -1,15 +1,20 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
+#include <optional>
 #include <string>
+#include <variant>
 
 #include <SDL3/SDL.h>
 #include <SDL3_image/SDL_image.h>
 
+#include "ByteReader.h"
 #include "ChunkedWorld.h"
+#include "PlayerOrders.h"
+#include "glintmarch/GlintmarchOrders.h"
 #include "glintmarch/PlayerState.h"
 
 namespace {
@@ -38,10 +43,30 @@ std::string mapFolder()
     return folder;
 }
 
+// A decoded order is what its canonical bytes say: encoding it gives as many bytes as the
+// decoder used, the same bytes but for the meaningless top bit of a walk-speed head, and
+// they decode to the same order.
+void checkCanonical(const GlintmarchOrder& order, const uint8_t* used, size_t usedSize)
+{
+    const PlayerOrders encoded = encodeOrder(order);
+    if (encoded.size() != usedSize)
+        std::abort();
+    for (size_t i = 0; i < usedSize; ++i) {
+        const uint8_t ignored = i == 0 && std::holds_alternative<WalkSpeedOrder>(order) ? 0x80 : 0x00;
+        if ((encoded[i] | ignored) != (used[i] | ignored))
+            std::abort();
+    }
+    ByteReader again(encoded);
+    const std::optional<GlintmarchOrder> back = decodeOrder(again);
+    if (!back || again.remaining() != 0 || encodeOrder(*back) != encoded)
+        std::abort();
+}
+
 }  // namespace
 
-// The first bytes set up a crowd and its supply of orders; the rest are order bytes,
-// given one order at a time with a simulation step after each.
+// The first bytes set up a crowd and its supply of orders; the rest are frames, each a
+// length byte and that player's order bytes for the frame, decoded and given as the
+// running game does, with a simulation step after each.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1 + activityCount)
@@ -67,13 +92,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         world.frameAdvance();
     }
 
-    const unsigned char* cursor = data + 1 + activityCount;
-    uint64_t remaining = size - 1 - activityCount;
-    while (remaining > 0) {
-        const uint64_t before = remaining;
-        player.giveOrder(cursor, remaining);
-        if (remaining >= before || cursor != data + (size - remaining))
+    ByteReader frames(data + 1 + activityCount, size - 1 - activityCount);
+    uint8_t length = 0;
+    while (frames.readU8(length)) {
+        PlayerOrders bytes(std::min<size_t>(length, frames.remaining()));
+        frames.readRaw(bytes.data(), bytes.size());
+        ByteReader reader(bytes);
+        const std::optional<GlintmarchOrder> order = decodeOrder(reader);
+        if (reader.remaining() > bytes.size())
             std::abort();
+        if (order) {
+            checkCanonical(*order, bytes.data(), bytes.size() - reader.remaining());
+            player.giveOrder(*order);
+        }
         player.tick(world, hit);
         world.frameAdvance();
     }

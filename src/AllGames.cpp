@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "glintmarch/GlintmarchGame.h"
+#include "snarvels/SnarvelsGame.h"
 
 void prepareGames(SDL3App& app)
 {
@@ -11,5 +12,5 @@ void prepareGames(SDL3App& app)
 
 GameRegistry makeGameRegistry()
 {
-    return GameRegistry({std::make_shared<GlintmarchGame>()});
+    return GameRegistry({std::make_shared<GlintmarchGame>(), std::make_shared<SnarvelsGame>()});
 }

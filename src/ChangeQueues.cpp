@@ -54,6 +54,11 @@ uint32_t ChangeQueues::displayColour(uint8_t x, uint8_t y, uint32_t pixel, int f
             lastWasClear = true;
         }
     }
+    return pendingColour(pixel, anyFill, lastWasClear);
+}
+
+uint32_t ChangeQueues::pendingColour(uint32_t pixel, bool anyFill, bool lastWasClear)
+{
     if (anyFill) {
         return lastWasClear ? 0x66FFFFFFu : 0x88FFFFFFu;
     }

@@ -31,6 +31,9 @@ public:
     bool isSolid(uint8_t x, uint8_t y, bool start, int fromFrame, int toFrame) const;
     // How a pixel looks with the changes of frames from..to pending on top of it.
     uint32_t displayColour(uint8_t x, uint8_t y, uint32_t pixel, int fromFrame, int toFrame) const;
+    // The same from what the pending changes amount to: whether any of them is a fill, and
+    // whether the newest frame that changes the pixel clears it (a clear wins within a frame).
+    static uint32_t pendingColour(uint32_t pixel, bool anyFill, bool lastWasClear);
 
     // Drops frame 0 and opens an empty newest frame.
     void frameAdvance();

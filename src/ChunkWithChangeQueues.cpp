@@ -3,7 +3,8 @@
 #include "AssertCondition.h"
 
 ChunkWithChangeQueues::ChunkWithChangeQueues(const Chunk& chunk, int playerCount, int localPlayer, int delayFrames)
-    : localPlayer_(localPlayer), delayFrames_(delayFrames), settled_(chunk), synced_(chunk), display_(chunk)
+    : localPlayer_(localPlayer), delayFrames_(delayFrames), settled_(chunk), synced_(chunk), display_(chunk),
+      frameNumber_(static_cast<uint32_t>(2 * delayFrames + 1))
 {
     queues_.reserve(static_cast<size_t>(playerCount));
     for (int player = 0; player < playerCount; ++player) {
@@ -53,16 +54,30 @@ void ChunkWithChangeQueues::queue(int player, int x, int y, bool filling)
     }
     if (pendingCounts_.empty()) {
         pendingCounts_.assign(Chunk::pixelCount, 0);
-        localPendingCounts_.assign(Chunk::pixelCount, 0);
+        localChanges_.assign(Chunk::pixelCount, LocalChanges{});
     }
     const int index = Chunk::index(x, y);
     ++pendingCounts_[index];
     ++pendingTotal_;
     if (player == localPlayer_) {
-        ++localPendingCounts_[index];
-        display_.setPixel(x, y, queues_[localPlayer_].displayColour(lx, ly, settled, 0, 2 * delayFrames_));
+        LocalChanges& changes = localChanges_[index];
+        if (filling) {
+            changes.newestFill = frameNumber_;
+        }
+        const bool clearedThisFrame = (changes.newestChange >> 1) == frameNumber_ && (changes.newestChange & 1) != 0;
+        changes.newestChange = (frameNumber_ << 1) | ((!filling || clearedThisFrame) ? 1u : 0u);
+        // The local queue's window holds the frames from 2 * delayFrames frames ago on.
+        display_.setPixel(x, y, displayColour(index, settled, frameNumber_ - 2 * delayFrames_));
     }
     // Another player's change leaves the display as it is until the change settles.
+}
+
+uint32_t ChunkWithChangeQueues::displayColour(int index, uint32_t settled, uint32_t oldestFrame) const
+{
+    const LocalChanges& changes = localChanges_[index];
+    const bool anyFill = changes.newestFill >= oldestFrame;
+    const bool lastWasClear = (changes.newestChange >> 1) >= oldestFrame && (changes.newestChange & 1) != 0;
+    return ChangeQueues::pendingColour(settled, anyFill, lastWasClear);
 }
 
 void ChunkWithChangeQueues::applyFrame(Chunk& target, int frame)
@@ -77,33 +92,27 @@ void ChunkWithChangeQueues::applyFrame(Chunk& target, int frame)
 
 void ChunkWithChangeQueues::frameAdvance()
 {
+    ++frameNumber_;
     if (pendingTotal_ == 0) {
         return;
     }
     applyFrame(settled_, 0);
     applyFrame(synced_, delayFrames_);
 
-    const int localFrames = 2 * delayFrames_ + 1;
-    for (int player = 0; player < static_cast<int>(queues_.size()); ++player) {
-        auto forget = [&](uint8_t x, uint8_t y) {
-            const int index = Chunk::index(x, y);
-            --pendingCounts_[index];
-            --pendingTotal_;
-            if (player == localPlayer_) {
-                --localPendingCounts_[index];
-            }
-        };
-        queues_[player].forEachFilled(0, forget);
-        queues_[player].forEachCleared(0, forget);
+    auto forget = [&](uint8_t x, uint8_t y) {
+        --pendingCounts_[Chunk::index(x, y)];
+        --pendingTotal_;
+    };
+    for (const ChangeQueues& queues : queues_) {
+        queues.forEachFilled(0, forget);
+        queues.forEachCleared(0, forget);
     }
-    // Frame 0 has just settled; the display shows what the local player still has pending.
-    const ChangeQueues& local = queues_[localPlayer_];
+    // Frame 0 has just settled; the display shows what the local player still has pending,
+    // the frames of the window after it.
+    const uint32_t oldestPending = frameNumber_ - 2 * delayFrames_;
     auto refresh = [&](uint8_t x, uint8_t y) {
-        const uint32_t settled = settled_.pixel(x, y);
-        display_.setPixel(x, y,
-                          localPendingCounts_[Chunk::index(x, y)] == 0
-                              ? settled
-                              : local.displayColour(x, y, settled, 1, localFrames - 1));
+        const int index = Chunk::index(x, y);
+        display_.setPixel(x, y, displayColour(index, settled_.pixel(x, y), oldestPending));
     };
     for (const ChangeQueues& queues : queues_) {
         queues.forEachFilled(0, refresh);

@@ -25,9 +25,19 @@ public:
     const Chunk& display() const { return display_; }
 
 private:
+    // The local player's newest changes of a pixel, by frame number (0: none yet).
+    struct LocalChanges {
+        uint32_t newestFill = 0;
+        // (frame << 1) | 1 when that frame clears the pixel.
+        uint32_t newestChange = 0;
+    };
+
     void queue(int player, int x, int y, bool filling);
     void applyFrame(Chunk& target, int frame);
     bool hasPending(int index) const { return pendingTotal_ != 0 && pendingCounts_[index] != 0; }
+    // The settled pixel with the local player's changes of frames oldestFrame and later
+    // shown pending on it: one lookup instead of a walk through the queued frames.
+    uint32_t displayColour(int index, uint32_t settled, uint32_t oldestFrame) const;
 
     int localPlayer_;
     int delayFrames_;
@@ -36,8 +46,11 @@ private:
     Chunk display_;
     std::vector<ChangeQueues> queues_;
     // Queued changes per pixel over every player's window, so that reads of untouched
-    // pixels skip the queues; allocated when the chunk first changes.
+    // pixels skip the queues, and the local player's newest changes per pixel; both
+    // allocated when the chunk first changes.
     std::vector<uint32_t> pendingCounts_;
-    std::vector<uint32_t> localPendingCounts_;
+    std::vector<LocalChanges> localChanges_;
     uint64_t pendingTotal_ = 0;
+    // Numbers the frames from 1; the local queue's newest frame has this number.
+    uint32_t frameNumber_;
 };

@@ -24,12 +24,6 @@ bool idsDiffer(std::vector<PlayerId> ids)
     return std::adjacent_find(ids.begin(), ids.end()) == ids.end();
 }
 
-bool hasGame(const GameRegistry& registry, const std::string& name)
-{
-    const std::vector<std::string>& names = registry.names();
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
-
 void countRankedMatch(const GameRecord& record, const std::string& gameName, int32_t match,
                       const GameRegistry& registry, const GameResult& result, const CompletedGameTables& tables)
 {
@@ -45,7 +39,7 @@ void countRankedMatch(const GameRecord& record, const std::string& gameName, int
 void countFriendlyGame(const GameRecord& record, uint16_t id, const std::string& gameName, const GameSettings& settings,
                        const GameRegistry& registry, const GameResult& result, const CompletedGameTables& tables)
 {
-    if (gameName != snarvelsTitle || !hasGame(registry, snarvelsTitle))
+    if (gameName != snarvelsTitle)
         return;
     const IGame& snarvels = *registry.lookup(snarvelsTitle);
     const GameSettings defaults = snarvels.makeDefaultSettings();

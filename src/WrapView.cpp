@@ -11,6 +11,8 @@ namespace {
 // Sprites reaching into the view from just outside it are drawn too.
 constexpr float copyMargin = 150.0f;
 constexpr float degreesPerRadian = 57.295776f;
+// Marchlings and missiles share one sprite.
+constexpr const char* marchlingSprite = "marchling.png";
 
 }  // namespace
 
@@ -116,7 +118,7 @@ void WrapView::drawExit(MapPoint point)
 
 void WrapView::drawMarchling(MapPoint point)
 {
-    drawFixed("marchling.png", static_cast<float>(point.x) - 2.5f, static_cast<float>(point.y), 5.0f, 10.0f);
+    drawFixed(marchlingSprite, static_cast<float>(point.x) - 2.5f, static_cast<float>(point.y), 5.0f, 10.0f);
 }
 
 void WrapView::drawSelectionBrackets(MapPoint point)
@@ -127,7 +129,7 @@ void WrapView::drawSelectionBrackets(MapPoint point)
 
 void WrapView::drawMissile(MapPoint point, float angle)
 {
-    drawTurned(textureCache_->getGreyscaleTexture("marchling.png"), static_cast<float>(point.x) - 2.0f,
+    drawTurned(textureCache_->getGreyscaleTexture(marchlingSprite), static_cast<float>(point.x) - 2.0f,
                static_cast<float>(point.y) - 2.0f, 17.0f, 4.0f, angle, false);
 }
 

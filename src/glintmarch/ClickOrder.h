@@ -9,6 +9,6 @@ struct ClickOrder {
     int32_t y = 0;
     uint8_t activity = 0;
     uint8_t trigger = 0;
-    // 0 any marchling, 1 only marchlings facing left, 2 only marchlings facing right.
+    // A DirectionFilter.
     int32_t directionFilter = 0;
 };

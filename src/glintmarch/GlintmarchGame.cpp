@@ -8,6 +8,8 @@
 #include "GameStartInfo.h"
 #include "GameTitles.h"
 #include "SDL3App.h"
+#include "glintmarch/GlintmarchSettings.h"
+#include "glintmarch/OrderCodes.h"
 #include "glintmarch/RunningGlintmarch.h"
 
 namespace {
@@ -39,14 +41,25 @@ MapInfo makeMap(const std::string& name, const std::string& image, uint64_t dige
     return map;
 }
 
+constexpr const char* wrappedLedgesMap = "Wrapped Ledges";
+constexpr const char* unwrappedLedgesMap = "Unwrapped Ledges";
+constexpr const char* cauldronsMap = "Cauldrons";
+constexpr const char* astralStepsMap = "Astral Steps";
+constexpr const char* digDownTutorialMap = "Tutorial 1: dig down";
+constexpr const char* digSidewaysTutorialMap = "Tutorial 2: dig sideways";
+constexpr const char* bridgeTutorialMap = "Tutorial 3: bridge";
+constexpr const char* moshPitMap = "Mosh pit";
+// The framework's choice setting that names the map a game plays.
+constexpr const char* mapSetting = "Map";
+
 // Digests of the shipped map images (hashSurface over the image as loaded, before tiling).
-constexpr uint64_t worldDigest = 0x0fa6621d3117c086;
+constexpr uint64_t worldDigest = 0x3aa1734251f83990;
 constexpr uint64_t world2Digest = 0xfc9e6eb98e070b8c;
 constexpr uint64_t coopDigest = 0x5a00c3302222667b;
 constexpr uint64_t digDownDigest = 0x38790f756d365831;
 constexpr uint64_t digSidewaysDigest = 0x8baf611b5334d9ed;
-constexpr uint64_t bridgeDigest = 0x652a2135fbbbfa7d;
-constexpr uint64_t pitDigest = 0x564313b87435a788;
+constexpr uint64_t bridgeDigest = 0x016c14e41407434a;
+constexpr uint64_t pitDigest = 0x9e4d02d81a0a7eed;
 
 // Mirrored partners on the ledges are the one's complement of their partner (~440 is
 // -441), so that they land on the mirrored pixel; the pit's partners are plain negations.
@@ -66,10 +79,6 @@ void addMap(std::unordered_map<std::string, MapInfo>& maps, MapInfo map)
     std::string name = map.name;
     maps.emplace(std::move(name), std::move(map));
 }
-
-const char* const activitySettings[] = {"Bridge orders",     "Horizontal bridge orders", "Raise ground orders",
-                                        "Block orders",      "Dig down orders",          "Dig sideways orders",
-                                        "Dig upwards orders"};
 
 SettingDescriptor number(const char* name, int minValue, int maxValue, int defaultValue, const char* description)
 {
@@ -109,12 +118,12 @@ const IGame::TutorialInfo tutorials[] = {
 
 GlintmarchGame::GlintmarchGame(std::string dataFolder) : dataFolder_(std::move(dataFolder))
 {
-    addMap(maps_, ledges("Wrapped Ledges"));
-    MapInfo& wrapped = maps_.at("Wrapped Ledges");
+    addMap(maps_, ledges(wrappedLedgesMap));
+    MapInfo& wrapped = maps_.at(wrappedLedgesMap);
     wrapped.wrapX = wrapped.wrapY = wrapped.viewWrapX = wrapped.viewWrapY = true;
-    addMap(maps_, ledges("Unwrapped Ledges"));
+    addMap(maps_, ledges(unwrappedLedgesMap));
 
-    MapInfo cauldrons = makeMap("Cauldrons", "world2.png", world2Digest, 3,
+    MapInfo cauldrons = makeMap(cauldronsMap, "world2.png", world2Digest, 3,
                                 {{{166, 514}, facingLeft}, {{678, 514}, facingLeft}, {{1190, 514}, facingLeft}},
                                 {{853, 208}, {1365, 208}, {341, 208}}, {0, 1, 2});
     cauldrons.repeatX = 3;
@@ -125,58 +134,60 @@ GlintmarchGame::GlintmarchGame(std::string dataFolder) : dataFolder_(std::move(d
     addMap(
         maps_,
         makeMap(
-            "Astral Steps", "coop.png", coopDigest, 4,
+            astralStepsMap, "coop.png", coopDigest, 4,
             {{{70, 188}, facingRight}, {{130, 188}, facingRight}, {{100, 208}, facingRight}, {{160, 208}, facingLeft}},
             {{200, 638}}, {0, 0, 0, 0}));
     addMap(maps_,
-           makeMap("Tutorial 1: dig down", "tutorial_dig_down.png", digDownDigest, 1, {{{784, -321}, facingRight}},
+           makeMap(digDownTutorialMap, "tutorial_dig_down.png", digDownDigest, 1, {{{784, -321}, facingRight}},
                    {{700, 275}}, {0}));
     addMap(maps_,
-           makeMap("Tutorial 2: dig sideways", "tutorial_dig_sideways.png", digSidewaysDigest, 1,
+           makeMap(digSidewaysTutorialMap, "tutorial_dig_sideways.png", digSidewaysDigest, 1,
                    {{{780, 800}, facingRight}}, {{780, 400}}, {0}));
-    MapInfo bridge = makeMap("Tutorial 3: bridge", "tutorial_bridge.png", bridgeDigest, 1, {{{500, 650}, facingRight}},
+    MapInfo bridge = makeMap(bridgeTutorialMap, "tutorial_bridge.png", bridgeDigest, 1, {{{500, 650}, facingRight}},
                              {{1090, 500}}, {0});
     bridge.wrapY = true;
     addMap(maps_, std::move(bridge));
     MapInfo pit = makeMap(
-        "Mosh pit", "tutorial_pit.png", pitDigest, 4,
+        moshPitMap, "tutorial_pit.png", pitDigest, 4,
         {{{728, 400}, facingLeft}, {{-728, 400}, facingRight}, {{698, 450}, facingLeft}, {{-698, 450}, facingRight}},
         {{-350, 380}, {350, 380}}, {0, 1, 0, 1});
     pit.listedGlintmarch = true;
     addMap(maps_, std::move(pit));
 
     settingDescriptors_.push_back(mapDescriptor(&MapInfo::listedGlintmarch));
-    settingDescriptors_.push_back(number("Duration", 30, 600, 180, "Game duration (in seconds)"));
-    settingDescriptors_.push_back(number("Number to spawn", 1, 200, 50, "Number to spawn, per player"));
-    settingDescriptors_.push_back(number("Spawn interval", 1, 100, 30, "Spawn interval (in tenths of a second)"));
-    settingDescriptors_.push_back(number("Bridge orders", 0, 100, 13, "Number of bridge orders available"));
+    settingDescriptors_.push_back(number(durationSetting, 30, 600, 180, "Game duration (in seconds)"));
+    settingDescriptors_.push_back(number(numberToSpawnSetting, 1, 200, 50, "Number to spawn, per player"));
+    settingDescriptors_.push_back(number(spawnIntervalSetting, 1, 100, 30, "Spawn interval (in tenths of a second)"));
+    settingDescriptors_.push_back(number(bridgeOrdersSetting, 0, 100, 13, "Number of bridge orders available"));
     settingDescriptors_.push_back(
-        number("Horizontal bridge orders", 0, 100, 13, "Number of horizontal bridge orders available"));
-    settingDescriptors_.push_back(number("Raise ground orders", 0, 100, 2, "Number of raise ground orders available"));
-    settingDescriptors_.push_back(number("Block orders", 0, 100, 3, "Number of block orders available"));
-    settingDescriptors_.push_back(number("Dig down orders", 0, 100, 5, "Number of dig down orders available"));
-    settingDescriptors_.push_back(number("Dig sideways orders", 0, 100, 2, "Number of dig sideways orders available"));
-    settingDescriptors_.push_back(number("Dig upwards orders", 0, 100, 2, "Number of dig upwards orders available"));
+        number(horizontalBridgeOrdersSetting, 0, 100, 13, "Number of horizontal bridge orders available"));
+    settingDescriptors_.push_back(
+        number(raiseGroundOrdersSetting, 0, 100, 2, "Number of raise ground orders available"));
+    settingDescriptors_.push_back(number(blockOrdersSetting, 0, 100, 3, "Number of block orders available"));
+    settingDescriptors_.push_back(number(digDownOrdersSetting, 0, 100, 5, "Number of dig down orders available"));
+    settingDescriptors_.push_back(
+        number(digSidewaysOrdersSetting, 0, 100, 2, "Number of dig sideways orders available"));
+    settingDescriptors_.push_back(number(digUpwardsOrdersSetting, 0, 100, 2, "Number of dig upwards orders available"));
 
-    Challenge single = challenge("Single Player, Astral Steps", 1, "Astral Steps");
-    single.settings.ints["Bridge orders"] = 15;
-    single.settings.ints["Dig upwards orders"] = 3;
+    Challenge single = challenge("Single Player, Astral Steps", 1, astralStepsMap);
+    single.settings.ints[bridgeOrdersSetting] = 15;
+    single.settings.ints[digUpwardsOrdersSetting] = 3;
     coopChallenges_.push_back(std::move(single));
-    coopChallenges_.push_back(challenge("Two player, Astral Steps", 2, "Astral Steps"));
-    Challenge three = challenge("Three player, Astral Steps", 3, "Astral Steps");
-    three.settings.ints["Bridge orders"] = 6;
-    three.settings.ints["Dig upwards orders"] = 1;
+    coopChallenges_.push_back(challenge("Two player, Astral Steps", 2, astralStepsMap));
+    Challenge three = challenge("Three player, Astral Steps", 3, astralStepsMap);
+    three.settings.ints[bridgeOrdersSetting] = 6;
+    three.settings.ints[digUpwardsOrdersSetting] = 1;
     coopChallenges_.push_back(std::move(three));
-    Challenge four = challenge("Four player, Astral Steps", 4, "Astral Steps");
-    four.settings.ints["Bridge orders"] = 5;
-    four.settings.ints["Dig upwards orders"] = 1;
+    Challenge four = challenge("Four player, Astral Steps", 4, astralStepsMap);
+    four.settings.ints[bridgeOrdersSetting] = 5;
+    four.settings.ints[digUpwardsOrdersSetting] = 1;
     coopChallenges_.push_back(std::move(four));
-    coopChallenges_.push_back(challenge("Single player, Cauldrons", 1, "Cauldrons"));
-    coopChallenges_.push_back(challenge("Single player, Ledges", 1, "Unwrapped Ledges"));
+    coopChallenges_.push_back(challenge("Single player, Cauldrons", 1, cauldronsMap));
+    coopChallenges_.push_back(challenge("Single player, Ledges", 1, unwrappedLedgesMap));
 
-    rankedMatches_.push_back(challenge("Two player, Wrapped Ledges", 2, "Wrapped Ledges"));
-    rankedMatches_.push_back(challenge("Three player, Cauldrons", 3, "Cauldrons"));
-    rankedMatches_.push_back(challenge("Four player game, Wrapped Ledges", 4, "Wrapped Ledges"));
+    rankedMatches_.push_back(challenge("Two player, Wrapped Ledges", 2, wrappedLedgesMap));
+    rankedMatches_.push_back(challenge("Three player, Cauldrons", 3, cauldronsMap));
+    rankedMatches_.push_back(challenge("Four player game, Wrapped Ledges", 4, wrappedLedgesMap));
 }
 
 Challenge GlintmarchGame::challenge(const std::string& name, uint16_t players, const std::string& map) const
@@ -184,7 +195,7 @@ Challenge GlintmarchGame::challenge(const std::string& name, uint16_t players, c
     Challenge challenge;
     challenge.name = name;
     challenge.settings = makeDefaultSettings();
-    challenge.settings.strings["Map"] = map;
+    challenge.settings.strings[mapSetting] = map;
     challenge.minPlayers = players;
     challenge.maxPlayers = players;
     return challenge;
@@ -228,10 +239,10 @@ IGame::TutorialInfo GlintmarchGame::tutorialInfo(uint16_t index) const
 GameSettings GlintmarchGame::tutorialBase() const
 {
     GameSettings settings = makeDefaultSettings();
-    settings.ints["Duration"] = 60;
-    settings.ints["Spawn interval"] = 20;
-    for (const char* name : activitySettings)
-        settings.ints[name] = 0;
+    settings.ints[durationSetting] = 60;
+    settings.ints[spawnIntervalSetting] = 20;
+    for (const ActivityInfo& activity : activityInfos)
+        settings.ints[activity.supplySetting] = 0;
     return settings;
 }
 
@@ -240,27 +251,27 @@ GameSettings GlintmarchGame::tutorialSettings(uint16_t index) const
     GameSettings settings = tutorialBase();
     switch (index) {
     case 0:
-        settings.strings["Map"] = "Tutorial 1: dig down";
-        settings.ints["Dig down orders"] = 1;
-        settings.ints["Number to spawn"] = 1;
-        settings.ints["Duration"] = 40;
+        settings.strings[mapSetting] = digDownTutorialMap;
+        settings.ints[digDownOrdersSetting] = 1;
+        settings.ints[numberToSpawnSetting] = 1;
+        settings.ints[durationSetting] = 40;
         break;
     case 1:
-        settings.strings["Map"] = "Tutorial 2: dig sideways";
-        settings.ints["Dig sideways orders"] = 1;
-        settings.ints["Number to spawn"] = 2;
+        settings.strings[mapSetting] = digSidewaysTutorialMap;
+        settings.ints[digSidewaysOrdersSetting] = 1;
+        settings.ints[numberToSpawnSetting] = 2;
         break;
     case 2:
-        settings.strings["Map"] = "Tutorial 3: bridge";
-        settings.ints["Bridge orders"] = 99;
-        settings.ints["Number to spawn"] = 4;
-        settings.ints["Duration"] = 120;
+        settings.strings[mapSetting] = bridgeTutorialMap;
+        settings.ints[bridgeOrdersSetting] = 99;
+        settings.ints[numberToSpawnSetting] = 4;
+        settings.ints[durationSetting] = 120;
         break;
     case 3:
-        settings.strings["Map"] = "Mosh pit";
-        settings.ints["Bridge orders"] = 3;
-        settings.ints["Number to spawn"] = 10;
-        settings.ints["Duration"] = 120;
+        settings.strings[mapSetting] = moshPitMap;
+        settings.ints[bridgeOrdersSetting] = 3;
+        settings.ints[numberToSpawnSetting] = 10;
+        settings.ints[durationSetting] = 120;
         break;
     default:
         break;
@@ -271,28 +282,18 @@ GameSettings GlintmarchGame::tutorialSettings(uint16_t index) const
 void GlintmarchGame::createCursors(SDL3App& app)
 {
     const SDL3App::HotSpot tip{0, 0};
-    app.addCursor("cursor.png", tip, "");
-    app.addCursor("cursor_left.png", tip, "left");
-    app.addCursor("cursor_right.png", tip, "right");
-
-    struct Base {
-        const char* prefix;
-        const char* file;
-    };
-    const Base bases[] = {{"", "cursor.png"}, {"left_", "cursor_left.png"}, {"right_", "cursor_right.png"}};
-    struct Trigger {
-        const char* name;
-        const char* icon;
-    };
-    const Trigger triggers[] = {
-        {"blocked", "blocked_icon.png"}, {"falling", "falling_icon.png"}, {"turned", "turned_icon.png"}};
-    for (const Base& base : bases) {
-        for (const Trigger& trigger : triggers) {
-            std::string name = std::string(base.prefix) + trigger.name;
+    // Indexed by direction filter, like the cursors' names.
+    const char* const files[] = {"cursor.png", "cursor_left.png", "cursor_right.png"};
+    for (int32_t filter : {anyFacing, facingLeftOnly, facingRightOnly})
+        app.addCursor(files[filter], tip, directionNames[filter]);
+    for (int32_t filter : {anyFacing, facingLeftOnly, facingRightOnly}) {
+        const std::string prefix = filter == anyFacing ? "" : std::string(directionNames[filter]) + "_";
+        for (uint8_t trigger = triggerBlocked; trigger < triggerCount; ++trigger) {
+            const std::string name = prefix + triggerInfos[trigger].textName;
             // A cursor pointing left carries its icon mirrored, so the icon faces the same way.
-            bool flip = std::string(base.prefix) == "left_";
-            app.addStackedCursor(base.file, trigger.icon, tip, name.c_str(), flip);
+            app.addStackedCursor(files[filter], triggerInfos[trigger].icon, tip, name.c_str(),
+                                 /*flipIcon=*/filter == facingLeftOnly);
         }
     }
-    app.setCursor("");
+    app.setCursor(directionNames[anyFacing]);
 }

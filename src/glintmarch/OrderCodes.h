@@ -3,8 +3,11 @@
 #include <array>
 #include <cstdint>
 
+#include "GlintmarchSettings.h"
+
 // The codes of the seven activities and four triggers as they travel in order bytes, and
-// what the order text, the heads-up display and the settings call them.
+// what the order text, the heads-up display and the settings call them; and the direction
+// filters of orders.
 
 enum ActivityCode : uint8_t {
     activityBridge = 0,
@@ -42,13 +45,13 @@ struct TriggerInfo {
 
 // Indexed by activity code.
 inline constexpr std::array<ActivityInfo, activityCount> activityInfos{{
-    {"bridge", "Bridge", "Bridge orders", triggerImmediate},
-    {"horizontal_bridge", "Horizontal bridge", "Horizontal bridge orders", triggerFalling},
-    {"raise_ground", "Raise ground", "Raise ground orders", triggerImmediate},
-    {"block", "Block", "Block orders", triggerImmediate},
-    {"dig_down", "Dig down", "Dig down orders", triggerImmediate},
-    {"dig_sideways", "Dig sideways", "Dig sideways orders", triggerBlocked},
-    {"dig_upwards", "Dig upwards", "Dig upwards orders", triggerBlocked},
+    {"bridge", "Bridge", bridgeOrdersSetting, triggerImmediate},
+    {"horizontal_bridge", "Horizontal bridge", horizontalBridgeOrdersSetting, triggerFalling},
+    {"raise_ground", "Raise ground", raiseGroundOrdersSetting, triggerImmediate},
+    {"block", "Block", blockOrdersSetting, triggerImmediate},
+    {"dig_down", "Dig down", digDownOrdersSetting, triggerImmediate},
+    {"dig_sideways", "Dig sideways", digSidewaysOrdersSetting, triggerBlocked},
+    {"dig_upwards", "Dig upwards", digUpwardsOrdersSetting, triggerBlocked},
 }};
 
 // Indexed by trigger code.
@@ -58,3 +61,14 @@ inline constexpr std::array<TriggerInfo, triggerCount> triggerInfos{{
     {"falling", "before falling", "falling_icon.png"},
     {"turned", "after turning", "turned_icon.png"},
 }};
+
+// Which marchlings an order may reach (ClickOrder::directionFilter).
+enum DirectionFilter : int32_t {
+    anyFacing = 0,
+    facingLeftOnly = 1,
+    facingRightOnly = 2,
+};
+
+// Indexed by direction filter: the order text's word for the filter, which is also the name
+// of the cursor that shows it (none for anyFacing).
+inline constexpr std::array<const char*, 3> directionNames{"", "left", "right"};

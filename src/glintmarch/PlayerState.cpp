@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "AssertCondition.h"
 #include "ChunkedWorld.h"
 #include "IHasher.h"
 #include "IMarchlingWorld.h"
@@ -11,11 +12,6 @@
 namespace {
 
 constexpr int64_t clickRadius = 150;
-// The order kinds of the head byte; its top bit says whether a marchling id follows.
-constexpr uint8_t kindMarchlingOrder = 0;
-constexpr uint8_t kindWalkSpeed = 1;
-constexpr uint8_t idPresentBit = 0x80;
-constexpr uint8_t maxWalkSpeed = 3;
 // "Number to spawn" never exceeds this; reserving it keeps spawning free of reallocation.
 constexpr int32_t typicalCrowd = 200;
 
@@ -35,39 +31,6 @@ public:
 private:
     ChunkedWorld* world_;
     int player_;
-};
-
-// Reads order bytes without ever passing the end.
-class OrderReader {
-public:
-    OrderReader(const unsigned char* cursor, uint64_t remaining) : cursor_(cursor), remaining_(remaining) {}
-
-    bool readU8(uint8_t& out)
-    {
-        if (remaining_ < 1) {
-            return false;
-        }
-        out = cursor_[0];
-        ++cursor_;
-        --remaining_;
-        return true;
-    }
-    bool readU16(uint16_t& out)
-    {
-        if (remaining_ < 2) {
-            return false;
-        }
-        out = static_cast<uint16_t>(cursor_[0] | (cursor_[1] << 8));
-        cursor_ += 2;
-        remaining_ -= 2;
-        return true;
-    }
-    const unsigned char* cursor() const { return cursor_; }
-    uint64_t remaining() const { return remaining_; }
-
-private:
-    const unsigned char* cursor_;
-    uint64_t remaining_;
 };
 
 template <typename T>
@@ -118,7 +81,8 @@ bool stepsBefore(const Marchling& a, const Marchling& b)
 
 bool passesFilter(const Marchling& m, int32_t directionFilter)
 {
-    return !(directionFilter == 1 && m.facing != 0) && !(directionFilter == 2 && m.facing == 0);
+    return !(directionFilter == facingLeftOnly && m.facing != 0) &&
+        !(directionFilter == facingRightOnly && m.facing == 0);
 }
 
 bool isReachable(const Marchling& m, int32_t directionFilter, uint8_t trigger)
@@ -197,56 +161,22 @@ void PlayerState::spawn()
     nextFacing_ = nextFacing_ != 0 ? 0 : 1;
 }
 
-bool PlayerState::giveOrder(const unsigned char*& cursor, uint64_t& remaining)
+bool PlayerState::giveOrder(const GlintmarchOrder& order)
 {
-    OrderReader reader(cursor, remaining);
-    // A malformed order (only another client can send one, and every client receives the
-    // same bytes) loses the player's bytes for this frame everywhere alike.
-    auto refuseMalformed = [&cursor, &remaining]() {
-        cursor += remaining;
-        remaining = 0;
-        return false;
-    };
-    uint8_t head = 0;
-    if (!reader.readU8(head)) {
-        return refuseMalformed();
-    }
-    const uint8_t kind = head & 0x7F;
-    if (kind == kindWalkSpeed) {
-        uint8_t speed = 0;
-        // 0 is kept and steps like 1; a larger speed would let one peer multiply the
-        // simulation work of every client.
-        if (!reader.readU8(speed) || speed > maxWalkSpeed) {
-            return refuseMalformed();
-        }
-        walkSpeed_ = speed;
-        cursor = reader.cursor();
-        remaining = reader.remaining();
+    if (const auto* speed = std::get_if<WalkSpeedOrder>(&order)) {
+        walkSpeed_ = speed->speed;
         return true;
     }
-    if (kind != kindMarchlingOrder) {
-        return refuseMalformed();
-    }
-    uint16_t index = 0;
-    uint16_t id = 0;
-    uint8_t activity = 0;
-    uint8_t trigger = 0;
-    const bool hasId = (head & idPresentBit) != 0;
-    if (!reader.readU16(index) || (hasId && !reader.readU16(id)) || !reader.readU8(activity) ||
-        !reader.readU8(trigger)) {
-        return refuseMalformed();
-    }
-    if (index >= marchlings_.size() || (hasId && marchlings_[index].id != id) || activity >= activityCount ||
-        trigger >= triggerCount) {
-        return refuseMalformed();
-    }
-    cursor = reader.cursor();
-    remaining = reader.remaining();
-    if (orderCounts_[activity] <= 0) {
+    const MarchlingOrder& ordered = std::get<MarchlingOrder>(order);
+    BV_ASSERT(ordered.activity < activityCount && ordered.trigger < triggerCount);
+    if (ordered.index >= marchlings_.size() || (ordered.id && marchlings_[ordered.index].id != *ordered.id)) {
         return false;
     }
-    --orderCounts_[activity];
-    marchlings_[index].setOrder(activity, trigger);
+    if (orderCounts_[ordered.activity] <= 0) {
+        return false;
+    }
+    --orderCounts_[ordered.activity];
+    marchlings_[ordered.index].setOrder(ordered.activity, ordered.trigger);
     return true;
 }
 
@@ -258,8 +188,7 @@ std::vector<uint8_t> PlayerState::encodePendingClick(const ClickOrder& click) co
     if (!index) {
         return {};
     }
-    return {kindMarchlingOrder, static_cast<uint8_t>(*index & 0xFF), static_cast<uint8_t>(*index >> 8), click.activity,
-            click.trigger};
+    return encodeOrder(MarchlingOrder{*index, std::nullopt, click.activity, click.trigger});
 }
 
 std::optional<uint16_t> PlayerState::findNearestMarchling(int32_t x, int32_t y, int32_t directionFilter,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ClickOrder.h"
+#include "GlintmarchOrders.h"
 #include "MapInfo.h"
 #include "Marchling.h"
 #include "OrderCodes.h"
@@ -43,9 +44,10 @@ public:
     // One simulation step; hit is set when a digging marchling struck indestructible terrain.
     void tick(ChunkedWorld& world, bool& hit);
 
-    // Decodes one order at the cursor and applies it. True when it was applied; false when
-    // refused for want of supply, or malformed (then the rest of the bytes are consumed).
-    bool giveOrder(const unsigned char*& cursor, uint64_t& remaining);
+    // Applies a decoded order of this player. True when it was applied; false when refused
+    // for want of supply, or when it names a marchling the player does not have (a peer's
+    // fault, refused alike on every client).
+    bool giveOrder(const GlintmarchOrder& order);
     // The order bytes for a click, or empty when no marchling qualifies.
     std::vector<uint8_t> encodePendingClick(const ClickOrder& click) const;
     std::optional<uint16_t> findNearestMarchling(int32_t x, int32_t y, int32_t directionFilter,

@@ -7,16 +7,20 @@
 
 #include <SDL3/SDL.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "AssertCondition.h"
 #include "Fonts.h"
 #include "GameStartInfo.h"
 #include "ImGuiGuards.h"
 #include "MapLookup.h"
+#include "Palette.h"
 #include "SDL3App.h"
+#include "TeamColours.h"
 #include "WrapView.h"
 #include "XXHashHasher.h"
 #include "glintmarch/GlintmarchGame.h"
+#include "glintmarch/GlintmarchSettings.h"
 
 namespace {
 
@@ -28,24 +32,16 @@ constexpr float viewMargin = 150.0f;
 constexpr float panSpeed = 500.0f;
 constexpr float panDecay = 0.9f;
 
-struct SlotColour {
-    float red;
-    float green;
-    float blue;
-    const char* name;
-};
+constexpr const char* orderGivenSound = "order_given.wav";
+constexpr const char* exitSound = "exit.wav";
+constexpr const char* metalHitSound = "metal_hit.wav";
+// The one type of tutorial condition.
+constexpr const char* orderAppliesCondition = "order_applies";
 
-// The colour of map slot i and of team i. Maps have at most four slots and teams.
-constexpr SlotColour slotColours[] = {
-    {0.0f, 1.0f, 0.5f, "green"},
-    {0.0f, 0.5f, 1.0f, "blue"},
-    {0.9f, 0.87f, 0.27f, "yellow"},
-    {0.61f, 0.24f, 0.58f, "purple"},
-};
-
+// The team colour of map slot or team `row` as red, green, blue and alpha bytes.
 std::array<uint8_t, 4> colourBytes(size_t row)
 {
-    const SlotColour& c = slotColours[row];
+    const TeamColour& c = teamColour(row);
     return {static_cast<uint8_t>(c.red * 255), static_cast<uint8_t>(c.green * 255), static_cast<uint8_t>(c.blue * 255),
             255};
 }
@@ -55,12 +51,6 @@ uint32_t packColourMod(const std::array<uint8_t, 4>& rgba)
 {
     return static_cast<uint32_t>(rgba[0]) | static_cast<uint32_t>(rgba[1]) << 8 | static_cast<uint32_t>(rgba[2]) << 16 |
         static_cast<uint32_t>(rgba[3]) << 24;
-}
-
-ImVec4 slotColourVec(size_t row)
-{
-    const SlotColour& c = slotColours[row];
-    return ImVec4(c.red, c.green, c.blue, 1.0f);
 }
 
 // Settings arrive with the room from the lobby server; a value outside its descriptor's
@@ -84,6 +74,13 @@ const ImGuiWindowFlags hudWindowFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindo
     ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse |
     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoNavFocus;
 const ImVec4 hudBackground(0.0f, 0.0f, 0.0f, 0.7f);
+// The selected activity's button, at rest, hovered and pressed.
+const ImVec4 selectedButton(0.3f, 0.5f, 0.8f, 1.0f);
+const ImVec4 selectedButtonHovered(0.4f, 0.6f, 0.9f, 1.0f);
+const ImVec4 selectedButtonActive(0.2f, 0.4f, 0.7f, 1.0f);
+const ImVec4 clockColour(1.0f, 1.0f, 0.3f, 1.0f);
+// Translucent white over an image button under the mouse.
+constexpr ImU32 hoveredImageFill = 0x28FFFFFF;
 
 // An image that acts as a button and shows whether its choice is the current one.
 bool imageToggleButton(SDL_Texture* texture, const char* label, ImVec2 size, bool selected)
@@ -100,10 +97,38 @@ bool imageToggleButton(SDL_Texture* texture, const char* label, ImVec2 size, boo
     const ImVec2 end(start.x + size.x, start.y + size.y);
     ImDrawList* drawList = ImGui::GetWindowDrawList();
     if (selected)
-        drawList->AddRect(start, end, 0xFFFFFFFF, 0.0f, 0, 2.5f);
+        drawList->AddRect(start, end, ImGui::ColorConvertFloat4ToU32(palette::white), 0.0f, 0, 2.5f);
     else if (hovered)
-        drawList->AddRectFilled(start, end, 0x28FFFFFF);
+        drawList->AddRectFilled(start, end, hoveredImageFill);
     return clicked;
+}
+
+// The heads-up display's bottom line, centred on the display's bottom edge.
+constexpr const char* teamInfoWindow = "##TeamInfo";
+
+// Where the bottom edge of the bottom line goes: the display's bottom, or just above the
+// highest other window of this frame that rests on that edge (the interface's status box in
+// a corner) and would reach into the line, so that the line stays readable. The line's
+// width is that of its previous frame (it is fitted to its content).
+float teamInfoBottom(const ImGuiIO& io)
+{
+    const ImGuiWindow* line = ImGui::FindWindowByName(teamInfoWindow);
+    const float width = line ? line->Size.x : 0.0f;
+    const float left = (io.DisplaySize.x - width) * 0.5f;
+    const float right = left + width;
+    float bottom = io.DisplaySize.y;
+    // Tooltips, popups and child windows come and go with the mouse or live inside others.
+    const ImGuiWindowFlags passing = ImGuiWindowFlags_ChildWindow | ImGuiWindowFlags_Tooltip | ImGuiWindowFlags_Popup;
+    for (const ImGuiWindow* window : GImGui->Windows) {
+        if (window == line || !window->Active || window->Hidden || window->IsFallbackWindow ||
+            (window->Flags & passing) != 0)
+            continue;
+        const ImRect box = window->Rect();
+        const bool onBottomEdge = box.Max.y >= io.DisplaySize.y;
+        if (onBottomEdge && box.Min.x < right && box.Max.x > left)
+            bottom = std::min(bottom, box.Min.y);
+    }
+    return bottom;
 }
 
 ImVec2 textureSize(SDL_Texture* texture)
@@ -138,7 +163,7 @@ RunningGlintmarch::RunningGlintmarch(std::shared_ptr<GlintmarchGame> game, const
         activityTriggers_[activity] = activityInfos[activity].defaultTrigger;
 
     if (app_) {
-        for (const char* sound : {"order_given.wav", "exit.wav", "metal_hit.wav"})
+        for (const char* sound : {orderGivenSound, exitSound, metalHitSound})
             app_->soundPlayer_->load(sound);
     }
 
@@ -161,12 +186,12 @@ RunningGlintmarch::RunningGlintmarch(std::shared_ptr<GlintmarchGame> game, const
         team = remap[static_cast<size_t>(team)];
 
     const GameSettings& settings = start.settings;
-    const int32_t toSpawn = checkedSetting(*game_, settings, "Number to spawn");
-    const int32_t spawnInterval = checkedSetting(*game_, settings, "Spawn interval");
+    const int32_t toSpawn = checkedSetting(*game_, settings, numberToSpawnSetting);
+    const int32_t spawnInterval = checkedSetting(*game_, settings, spawnIntervalSetting);
     std::array<int32_t, activityCount> orderCounts{};
     for (uint8_t activity = 0; activity < activityCount; ++activity)
         orderCounts[activity] = checkedSetting(*game_, settings, activityInfos[activity].supplySetting);
-    const int32_t duration = checkedSetting(*game_, settings, "Duration");
+    const int32_t duration = checkedSetting(*game_, settings, durationSetting);
 
     const float windowWidth = app_ ? static_cast<float>(app_->width_) : 0.0f;
     const float windowHeight = app_ ? static_cast<float>(app_->height_) : 0.0f;
@@ -198,15 +223,18 @@ RunningGlintmarch::RunningGlintmarch(std::shared_ptr<GlintmarchGame> game, const
     doneAfterSteps_.assign(players_.size(), std::nullopt);
 
     endFrame_ = static_cast<uint32_t>(static_cast<uint64_t>(duration) * 1000000 / framePeriodMicros_);
-    lastTicks_ = static_cast<uint32_t>(SDL_GetTicks());
 
-    // The local player runs delayFrames steps ahead of everybody else's.
+    // The local player runs delayFrames steps ahead of everybody else's. These steps are
+    // the same steps that the other clients take in frameAdvance, so they end the same way.
+    const auto local = static_cast<size_t>(localPlayer_);
     for (uint8_t i = 0; i < delayFrames_; ++i) {
         bool hit = false;
-        players_[static_cast<size_t>(localPlayer_)].tick(world_, hit);
-        ++stepsTaken_[static_cast<size_t>(localPlayer_)];
+        players_[local].tick(world_, hit);
+        ++stepsTaken_[local];
+        collectExits(local, frame_);
         world_.frameAdvance();
         ++frame_;
+        endWhenAllPlayersAreDone();
     }
 }
 
@@ -249,7 +277,7 @@ uint32_t RunningGlintmarch::currentFrame()
 PlayerOrders RunningGlintmarch::takeLocalOrders()
 {
     if (pendingWalkSpeed_) {
-        PlayerOrders orders{1, *pendingWalkSpeed_};
+        PlayerOrders orders = encodeOrder(WalkSpeedOrder{*pendingWalkSpeed_});
         pendingWalkSpeed_.reset();
         return orders;
     }
@@ -267,25 +295,18 @@ void RunningGlintmarch::tickPlayer(size_t index, float hitVolume)
     players_[index].tick(world_, hit);
     ++stepsTaken_[index];
     if (hit && app_)
-        app_->soundPlayer_->play("metal_hit.wav", hitVolume, 1.0f);
+        app_->soundPlayer_->play(metalHitSound, hitVolume, 1.0f);
 }
 
 void RunningGlintmarch::frameAdvance(const FrameOrders& ordersPerPlayer, PlayerOrders localOrderEcho)
 {
     const auto local = static_cast<size_t>(localPlayer_);
-    if (!localOrderEcho.empty()) {
-        const unsigned char* cursor = localOrderEcho.data();
-        uint64_t remaining = localOrderEcho.size();
-        if (players_[local].giveOrder(cursor, remaining) && app_)
-            app_->soundPlayer_->play("order_given.wav", 1.0f, 1.0f);
-    }
+    if (giveOrder(local, localOrderEcho) && app_)
+        app_->soundPlayer_->play(orderGivenSound, 1.0f, 1.0f);
     // The order source gives one entry per player; a missing entry is no order.
     for (size_t i = 0; i < players_.size() && i < ordersPerPlayer.size(); ++i) {
-        if (i == local || ordersPerPlayer[i].empty())
-            continue;
-        const unsigned char* cursor = ordersPerPlayer[i].data();
-        uint64_t remaining = ordersPerPlayer[i].size();
-        players_[i].giveOrder(cursor, remaining);
+        if (i != local)
+            giveOrder(i, ordersPerPlayer[i]);
     }
 
     if (!isFinished())
@@ -294,17 +315,7 @@ void RunningGlintmarch::frameAdvance(const FrameOrders& ordersPerPlayer, PlayerO
         if (i != local)
             tickPlayer(i, 0.5f);
         // Each player's own step number, which is the same on every client.
-        const uint64_t step = i == local ? frame_ : frame_ - delayFrames_;
-        for (size_t j = 0; j < exits_.size(); ++j) {
-            const int n = players_[i].collectExited(world_, exits_[j], exitRadius);
-            if (n <= 0)
-                continue;
-            if (app_)
-                app_->soundPlayer_->play("exit.wav", 1.0f, 1.0f);
-            exitedCounts_[j] += n;
-            exitTimes_[j] += step * (framePeriodMicros_ / 1000) * static_cast<uint64_t>(n);
-        }
-        noteFinishedPlayer(i);
+        collectExits(i, i == local ? frame_ : frame_ - delayFrames_);
     }
 
     world_.frameAdvance();
@@ -312,8 +323,24 @@ void RunningGlintmarch::frameAdvance(const FrameOrders& ordersPerPlayer, PlayerO
     endWhenAllPlayersAreDone();
 }
 
-void RunningGlintmarch::noteFinishedPlayer(size_t index)
+bool RunningGlintmarch::giveOrder(size_t index, const PlayerOrders& bytes)
 {
+    ByteReader reader(bytes);
+    const std::optional<GlintmarchOrder> order = decodeOrder(reader);
+    return order && players_[index].giveOrder(*order);
+}
+
+void RunningGlintmarch::collectExits(size_t index, uint64_t step)
+{
+    for (size_t j = 0; j < exits_.size(); ++j) {
+        const int n = players_[index].collectExited(world_, exits_[j], exitRadius);
+        if (n <= 0)
+            continue;
+        if (app_)
+            app_->soundPlayer_->play(exitSound, 1.0f, 1.0f);
+        exitedCounts_[j] += n;
+        exitTimes_[j] += step * (framePeriodMicros_ / 1000) * static_cast<uint64_t>(n);
+    }
     const PlayerState& player = players_[index];
     if (!doneAfterSteps_[index] && player.marchlings().empty() && player.remainingToSpawn() == 0)
         doneAfterSteps_[index] = stepsTaken_[index];
@@ -367,17 +394,17 @@ std::optional<ClickOrder> RunningGlintmarch::parseOrderText(const std::string& t
         return std::nullopt;
     click.activity = static_cast<uint8_t>(activity - activityInfos.begin());
     click.trigger = activityTriggers[click.activity];
-    click.directionFilter = 0;
+    click.directionFilter = anyFacing;
     std::string word;
     while (in >> word) {
         for (uint8_t trigger = 0; trigger < triggerCount; ++trigger) {
             if (word == triggerInfos[trigger].textName)
                 click.trigger = trigger;
         }
-        if (word == "left")
-            click.directionFilter = 1;
-        else if (word == "right")
-            click.directionFilter = 2;
+        for (int32_t filter : {facingLeftOnly, facingRightOnly}) {
+            if (word == directionNames[filter])
+                click.directionFilter = filter;
+        }
     }
     return click;
 }
@@ -395,7 +422,7 @@ bool RunningGlintmarch::evaluateCondition(const std::string& condition) const
     BV_ASSERT(blank != std::string::npos);
     const size_t argumentStart = condition.find_first_not_of(' ', blank);
     BV_ASSERT(argumentStart != std::string::npos);
-    BV_ASSERT(condition.compare(0, blank, "order_applies") == 0);
+    BV_ASSERT(condition.compare(0, blank, orderAppliesCondition) == 0);
     std::optional<ClickOrder> click = parseOrderText(condition.substr(argumentStart), activityTriggers_);
     BV_ASSERT(click.has_value());
     return players_[static_cast<size_t>(localPlayer_)].wouldOrderApply(*click).has_value();
@@ -484,18 +511,18 @@ void RunningGlintmarch::updateWith(const bool* keys, uint64_t nowMillis)
     if (!app_)
         return;
     const auto now = static_cast<uint32_t>(nowMillis);
-    const float dt = static_cast<float>(now - lastTicks_) / 1000.0f;
+    const float dt = lastTicks_ ? static_cast<float>(now - *lastTicks_) / 1000.0f : 0.0f;
     lastTicks_ = now;
 
     const bool left = keys[SDL_SCANCODE_LEFT];
     const bool right = keys[SDL_SCANCODE_RIGHT];
     // With both arrows held the one pressed first keeps its filter.
-    if (left && (!right || directionFilter_ == 1))
-        directionFilter_ = 1;
+    if (left && (!right || directionFilter_ == facingLeftOnly))
+        directionFilter_ = facingLeftOnly;
     else if (right)
-        directionFilter_ = 2;
+        directionFilter_ = facingRightOnly;
     else
-        directionFilter_ = 0;
+        directionFilter_ = anyFacing;
 
     triggerOverride_.reset();
     if (keys[SDL_SCANCODE_UP])
@@ -505,7 +532,7 @@ void RunningGlintmarch::updateWith(const bool* keys, uint64_t nowMillis)
     else if (left && right)
         triggerOverride_ = triggerTurned;
 
-    std::string cursor = directionFilter_ == 1 ? "left" : directionFilter_ == 2 ? "right" : "";
+    std::string cursor = directionNames[static_cast<size_t>(directionFilter_)];
     if (triggerOverride_ && *triggerOverride_ != triggerImmediate) {
         if (!cursor.empty())
             cursor += "_";
@@ -627,9 +654,9 @@ void RunningGlintmarch::drawActivitySelector(const std::array<int32_t, activityC
                 ImGui::BeginGroup();
                 const bool wasSelected = activity == selectedActivity;
                 if (wasSelected) {
-                    ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.3f, 0.5f, 0.8f, 1.0f));
-                    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImVec4(0.4f, 0.6f, 0.9f, 1.0f));
-                    ImGui::PushStyleColor(ImGuiCol_ButtonActive, ImVec4(0.2f, 0.4f, 0.7f, 1.0f));
+                    ImGui::PushStyleColor(ImGuiCol_Button, selectedButton);
+                    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, selectedButtonHovered);
+                    ImGui::PushStyleColor(ImGuiCol_ButtonActive, selectedButtonActive);
                 }
                 {
                     DisabledWithTooltip disabled(orderCounts[activity] == 0, nullptr);
@@ -680,10 +707,10 @@ void RunningGlintmarch::drawTeamInfo(Fonts& fonts, const std::vector<int32_t>& e
 {
     const ImGuiIO& io = ImGui::GetIO();
     ImGui::PushStyleColor(ImGuiCol_WindowBg, hudBackground);
-    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y), ImGuiCond_Always, ImVec2(0.5f, 1.0f));
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, teamInfoBottom(io)), ImGuiCond_Always, ImVec2(0.5f, 1.0f));
     ImGui::SetNextWindowSize(ImVec2(0.0f, 0.0f), ImGuiCond_Always);
     {
-        const bool visible = ImGui::Begin("##TeamInfo", nullptr, hudWindowFlags);
+        const bool visible = ImGui::Begin(teamInfoWindow, nullptr, hudWindowFlags);
         WindowEndGuard endWindow(true, true);
         auto title = fonts.fonts.find(2);
         const bool pushed = visible && title != fonts.fonts.end() && title->second;
@@ -695,25 +722,25 @@ void RunningGlintmarch::drawTeamInfo(Fonts& fonts, const std::vector<int32_t>& e
             const auto teamIndex = static_cast<size_t>(team);
             ImGui::TextUnformatted("You are:");
             ImGui::SameLine();
-            ImGui::TextColored(slotColourVec(slotIndex), "%s", slotColours[slotIndex].name);
+            ImGui::TextColored(teamColourVec(slotIndex), "%s", teamColour(slotIndex).name);
             if (team != slot) {
                 ImGui::SameLine(0.0f, groupGap);
                 ImGui::TextUnformatted("On team:");
                 ImGui::SameLine();
-                ImGui::TextColored(slotColourVec(teamIndex), "%s", slotColours[teamIndex].name);
+                ImGui::TextColored(teamColourVec(teamIndex), "%s", teamColour(teamIndex).name);
             }
             ImGui::SameLine(0.0f, groupGap);
             ImGui::TextUnformatted("Scores:");
             for (size_t j = 0; j < exitedCounts.size(); ++j) {
                 ImGui::SameLine();
-                ImGui::TextColored(slotColourVec(j), "%d", exitedCounts[j]);
+                ImGui::TextColored(teamColourVec(j), "%d", exitedCounts[j]);
             }
             ImGui::SameLine(0.0f, groupGap);
             ImGui::Text("To Spawn: %d", toSpawn);
             ImGui::SameLine(0.0f, groupGap);
             const uint64_t seconds = remainingMicroseconds / 1000000;
-            ImGui::TextColored(ImVec4(1.0f, 1.0f, 0.3f, 1.0f), "Time remaining: %02d:%02d",
-                               static_cast<int>(seconds / 60), static_cast<int>(seconds % 60));
+            ImGui::TextColored(clockColour, "Time remaining: %02d:%02d", static_cast<int>(seconds / 60),
+                               static_cast<int>(seconds % 60));
         }
         if (pushed)
             ImGui::PopFont();

@@ -45,7 +45,7 @@ public:
     void injectOrder(const std::string& order) override;
 
     // update() with the held keys (indexed by SDL scancode) and the tick count in
-    // milliseconds given rather than read from SDL.
+    // milliseconds given rather than read from SDL: the game reads time nowhere else.
     void updateWith(const bool* keys, uint64_t nowMillis);
 
     // The order text "x,y activity [words]", or nothing when it does not parse. Without a
@@ -83,7 +83,13 @@ private:
     void tickPlayer(size_t index, float hitVolume);
     void changeZoom(float requested, float mouseX, float mouseY);
     void keepViewOnWorld();
-    void noteFinishedPlayer(size_t index);
+    // The order at the start of a player's bytes for the frame, if they hold a well-formed
+    // one; the rest of the bytes is ignored. True when the order was applied.
+    bool giveOrder(size_t index, const PlayerOrders& bytes);
+    // After the player's step `step` (its own step number, the same on every client): its
+    // marchlings at any exit score for that exit's team, and a player with nothing left
+    // to spawn or walk is noted as done.
+    void collectExits(size_t index, uint64_t step);
     void endWhenAllPlayersAreDone();
 
     std::shared_ptr<GlintmarchGame> game_;
@@ -100,7 +106,8 @@ private:
     int32_t directionFilter_ = 0;
     uint32_t frame_ = 0;
     uint32_t endFrame_ = 0;
-    uint32_t lastTicks_ = 0;
+    // The tick count of the previous update; the first update only notes it.
+    std::optional<uint32_t> lastTicks_;
     std::optional<ClickOrder> pendingClick_;
     std::optional<uint8_t> pendingWalkSpeed_;
     std::optional<MapPoint> hoverPoint_;

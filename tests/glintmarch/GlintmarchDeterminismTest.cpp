@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -66,14 +68,16 @@ struct ClientsRun {
 // Every client is local for a different player; every client's orders reach the others
 // delayFrames steps later through one shared frame stream, as the order sources deliver
 // them, and each client also gets its own orders back at once.
-ClientsRun runClients(const std::shared_ptr<GlintmarchGame>& game, const MapImageFolder& images, const MapInfo& map,
+// Map images are read from dataFolder; the map's digest must match them.
+ClientsRun runClients(const std::shared_ptr<GlintmarchGame>& game, const std::string& dataFolder, const MapInfo& map,
                       std::vector<uint16_t> slots, uint8_t delay, GameSettings settings, bool clicks)
 {
     settings.strings["Map"] = map.name;
     const size_t n = slots.size();
     std::vector<std::unique_ptr<RunningGlintmarch>> clients;
     for (size_t i = 0; i < n; ++i)
-        clients.push_back(makeRunning(game, images, map, makeStart(settings, static_cast<int>(i), slots, delay)));
+        clients.push_back(std::make_unique<RunningGlintmarch>(
+            game, makeStart(settings, static_cast<int>(i), slots, delay), map, dataFolder));
 
     std::vector<std::vector<PlayerOrders>> sent(n);
     ClientsRun run;
@@ -119,6 +123,13 @@ ClientsRun runClients(const std::shared_ptr<GlintmarchGame>& game, const MapImag
     return run;
 }
 
+// The shipped digests do not apply to the test images.
+MapInfo onTestImages(MapInfo map)
+{
+    map.expectedImageDigest = 0;
+    return map;
+}
+
 GameSettings quickSettings(const GlintmarchGame& game)
 {
     GameSettings settings = game.makeDefaultSettings();
@@ -140,7 +151,7 @@ TEST_P(GlintmarchDeterminism, EveryClientComputesTheSameResult)
     static const MapImageFolder images;
     const auto& [scenario, delay] = GetParam();
     auto game = std::make_shared<GlintmarchGame>(images.folder());
-    ClientsRun run = runClients(game, images, lookup(game->maps(), scenario.map), scenario.slots,
+    ClientsRun run = runClients(game, images.folder(), onTestImages(lookup(game->maps(), scenario.map)), scenario.slots,
                                 static_cast<uint8_t>(delay), quickSettings(*game), true);
     ASSERT_EQ(run.results.size(), scenario.slots.size());
     // The time limit ends the game, at the same frame on every client.
@@ -153,8 +164,9 @@ TEST_P(GlintmarchDeterminism, EveryClientComputesTheSameResult)
 INSTANTIATE_TEST_SUITE_P(
     Maps, GlintmarchDeterminism,
     ::testing::Combine(::testing::Values(Case{"Wrapped Ledges", {0, 1}}, Case{"Wrapped Ledges", {0, 1, 2, 3}},
-                                         Case{"Cauldrons", {0, 1, 2}}, Case{"Astral Steps", {0, 1, 2, 3}}),
-                       ::testing::Values(1, 15, 35)));
+                                         Case{"Cauldrons", {0, 1, 2}}, Case{"Astral Steps", {0, 1, 2, 3}},
+                                         Case{"Mosh pit", {0, 1, 2, 3}}),
+                       ::testing::Values(1, 15, 35, 59, 255)));
 
 // Every marchling leaves quickly, each player's last one at a different step: every
 // client sees the last one leave at another frame, yet all report the same result.
@@ -175,7 +187,8 @@ TEST(GlintmarchDeterminismEarlyEnd, ClientsReportTheSameBytes)
     settings.ints["Number to spawn"] = 3;
     for (uint8_t delay : {uint8_t{1}, uint8_t{15}, uint8_t{35}}) {
         SCOPED_TRACE(int(delay));
-        ClientsRun run = runClients(game, images, map, {0, 1, 2}, delay, settings, false);
+        ClientsRun run =
+            runClients(game, images.folder(), onTestImages(map), {0, 1, 2}, delay, settings, /*clicks=*/false);
         EXPECT_LT(run.results[0].frame, 1800u);
         for (size_t i = 1; i < run.blobs.size(); ++i)
             EXPECT_EQ(run.blobs[i], run.blobs[0]) << "client " << i;
@@ -185,5 +198,113 @@ TEST(GlintmarchDeterminismEarlyEnd, ClientsReportTheSameBytes)
         EXPECT_EQ(exited, 9);
     }
 }
+
+// Marchlings that reach an exit within the local player's first delayFrames steps, which
+// that client runs ahead before the game starts: one spawn lies inside its exit's radius,
+// the other falls into its exit a few steps after spawning. Every client must count them
+// at the same step of their player.
+TEST(GlintmarchDeterminismExitDuringTheLead, ClientsReportTheSameBytesAtEveryDelay)
+{
+    MapImageFolder images;
+    TerrainImage small(512, 256);
+    small.fill(0, 0, 512, 20, rock);
+    images.save(small, "world2.png");
+    auto game = std::make_shared<GlintmarchGame>(images.folder());
+    MapInfo map = lookup(game->maps(), "Cauldrons");
+    map.repeatX = 1;
+    map.spawnPoints = {{100, 24}, {300, 70}, {400, 40}};
+    map.spawnFacing = {true, false, true};
+    map.exitPoints = {{100, 20}, {300, 20}, {400, 20}};
+    GameSettings settings = quickSettings(*game);
+    settings.ints["Number to spawn"] = 4;
+    settings.ints["Spawn interval"] = 1;
+    for (uint8_t delay : {uint8_t{1}, uint8_t{6}, uint8_t{7}, uint8_t{15}, uint8_t{59}, uint8_t{255}}) {
+        SCOPED_TRACE(int(delay));
+        ClientsRun run =
+            runClients(game, images.folder(), onTestImages(map), {0, 1, 2}, delay, settings, /*clicks=*/false);
+        for (size_t i = 1; i < run.blobs.size(); ++i)
+            EXPECT_EQ(run.blobs[i], run.blobs[0]) << "client " << i;
+        ASSERT_EQ(run.results[0].teamScores.size(), 3u);
+        for (const auto& team : run.results[0].teamScores)
+            EXPECT_EQ(team[0], 4);
+    }
+}
+
+std::string hex(const std::vector<uint8_t>& bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (uint8_t byte : bytes) {
+        text += digits[byte >> 4];
+        text += digits[byte & 0x0F];
+    }
+    return text;
+}
+
+// Scripted games on the shipped maps, their results pinned bit for bit: a compiler, an
+// optimisation level or a change of code that moves any of them fails here. Only an
+// intended change of the rules or of a map may change a pinned value, and says so.
+struct PinnedGame {
+    const char* map;
+    std::vector<uint16_t> slots;
+    uint8_t delay;
+    uint64_t checksum;
+    const char* blob;
+};
+
+class GlintmarchPinnedResults : public ::testing::TestWithParam<PinnedGame> {};
+
+TEST_P(GlintmarchPinnedResults, ScriptedGameEndsWithThePinnedResult)
+{
+    const PinnedGame& pinned = GetParam();
+    auto game = std::make_shared<GlintmarchGame>();
+    GameSettings settings = quickSettings(*game);
+    settings.ints["Duration"] = 45;
+    ClientsRun run = runClients(game, "data/", lookup(game->maps(), pinned.map), pinned.slots, pinned.delay, settings,
+                                /*clicks=*/true);
+    for (size_t i = 1; i < run.blobs.size(); ++i)
+        EXPECT_EQ(run.blobs[i], run.blobs[0]) << "client " << i;
+    EXPECT_EQ(run.results[0].stateChecksum, pinned.checksum) << std::hex << run.results[0].stateChecksum;
+    EXPECT_EQ(hex(run.blobs[0]), pinned.blob);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ShippedMaps, GlintmarchPinnedResults,
+    ::testing::Values(
+        PinnedGame{"Wrapped Ledges",
+                   {0, 1, 2, 3},
+                   15,
+                   0xc472ea65b99f2b83,
+                   "9b0a00000200000000000000020000000000000000000000000000000000000000000000020000000000000000000000000"
+                   "000000000000000000000832b9fb965ea72c4"},
+        PinnedGame{"Cauldrons",
+                   {0, 1, 2},
+                   35,
+                   0xc0747daf9022faaa,
+                   "af0a00000300000000000000020000000000000000000000000000000000000000000000020000000000000000000000000"
+                   "000000000000000000000020000000000000014000000000000006035f9ffffffffffaafa2290af7d74c0"},
+        PinnedGame{"Astral Steps",
+                   {0, 1},
+                   1,
+                   0x6eda2074ad70a3ff,
+                   "8d0a00000100000000000000020000000000000000000000000000000000000000000000ffa370ad7420da6e"},
+        PinnedGame{"Mosh pit",
+                   {0, 1, 2, 3},
+                   59,
+                   0x228732e5e01b85aa,
+                   "c70a0000020000000000000002000000000000000a00000000000000802afbffffffffff020000000000000000000000000"
+                   "000000000000000000000aa851be0e5328722"},
+        PinnedGame{"Tutorial 3: bridge",
+                   {0},
+                   15,
+                   0xb2e5b9c6334d86e2,
+                   "9b0a00000100000000000000020000000000000000000000000000000000000000000000e2864d33c6b9e5b2"}),
+    [](const ::testing::TestParamInfo<PinnedGame>& info) {
+        std::string name = info.param.map + std::string("Delay") + std::to_string(info.param.delay);
+        name.erase(std::remove_if(name.begin(), name.end(),
+                                  [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }),
+                   name.end());
+        return name;
+    });
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include "GameStartInfo.h"
 #include "MapLookup.h"
 #include "glintmarch/GlintmarchGame.h"
+#include "glintmarch/PlayerState.h"
 
 namespace {
 
@@ -269,6 +272,116 @@ TEST_F(GlintmarchGameTest, ShippedMapImagesMatchTheirDigests)
         EXPECT_NE(info.expectedImageDigest, 0u);
         EXPECT_NO_THROW(ChunkedWorld(nullptr, 1, 0, 1, info, "data/"));
     }
+}
+
+// Where a marchling of a slot goes when nobody gives it an order, on the shipped image:
+// each of its falls must end on a floor, and it must never come within an exit's radius.
+// Without orders the terrain never changes, so the marchling's position, facing and fall
+// decide all its future: once they repeat, it walks the same round for ever.
+struct UnorderedWalk {
+    enum class Outcome { keepsWalking, reachesExit, fallsForever };
+    Outcome outcome = Outcome::keepsWalking;
+    MapPoint where;
+    int steps = 0;
+};
+
+UnorderedWalk followUnorderedMarchling(const MapInfo& map, size_t slot, bool facingRight)
+{
+    ChunkedWorld world(/*renderer=*/nullptr, /*playerCount=*/1, /*localPlayer=*/0, /*delayFrames=*/1, map, "data/");
+    auto resolve = [&world](MapPoint p) {
+        return MapPoint{p.x < 0 ? p.x + world.width() : p.x, p.y < 0 ? p.y + world.height() : p.y};
+    };
+    PlayerState::Setup setup;
+    const MapPoint spawn = resolve(map.spawnPoints[slot]);
+    setup.spawnX = spawn.x;
+    setup.spawnY = spawn.y;
+    setup.remainingToSpawn = 1;
+    setup.framePeriodMicros = 16666;
+    setup.nextFacing = facingRight ? 1 : 0;
+    setup.worldWidth = world.width();
+    setup.worldHeight = world.height();
+    PlayerState player(setup);
+
+    UnorderedWalk walk;
+    std::set<std::tuple<int32_t, int32_t, uint8_t, bool>> seen;
+    int fallingSteps = 0;
+    for (;; ++walk.steps) {
+        bool hit = false;
+        player.tick(world, hit);
+        world.frameAdvance();
+        if (player.marchlings().empty())
+            continue;
+        const Marchling& m = player.marchlings().front();
+        walk.where = {m.x, m.y};
+        for (const MapPoint& exit : map.exitPoints) {
+            if (world.wrappedDistanceSquared(walk.where, resolve(exit)) <= 30 * 30) {
+                walk.outcome = UnorderedWalk::Outcome::reachesExit;
+                return walk;
+            }
+        }
+        // Without a vertical wrap a fall ends on the world's bottom edge at the latest.
+        fallingSteps = m.falling ? fallingSteps + 1 : 0;
+        if (fallingSteps > world.height()) {
+            walk.outcome = UnorderedWalk::Outcome::fallsForever;
+            return walk;
+        }
+        if (!seen.insert({m.x, m.y, m.facing, m.falling}).second)
+            return walk;
+    }
+}
+
+TEST_F(GlintmarchGameTest, UnorderedMarchlingsOfEverySlotLandOnFloorsAwayFromTheExits)
+{
+    for (const auto& [name, info] : game_->maps()) {
+        for (size_t slot = 0; slot < info.spawnPoints.size(); ++slot) {
+            // Spawned marchlings alternate their facing.
+            for (bool facingRight : {false, true}) {
+                SCOPED_TRACE(testing::Message()
+                             << name << ", slot " << slot << ", facing " << (facingRight ? "right" : "left"));
+                const UnorderedWalk walk = followUnorderedMarchling(info, slot, facingRight);
+                EXPECT_TRUE(walk.outcome == UnorderedWalk::Outcome::keepsWalking)
+                    << (walk.outcome == UnorderedWalk::Outcome::reachesExit ? "reaches an exit" : "falls for ever")
+                    << " at " << walk.where.x << "," << walk.where.y << " after " << walk.steps << " steps";
+            }
+        }
+    }
+}
+
+// Left alone, marchlings on the ledges' floor pace outside the exit's basin; one bridge,
+// started far enough from the basin's wall, takes them over it and into the exit.
+TEST_F(GlintmarchGameTest, ABridgeTakesMarchlingsOverTheLedgesBasinWall)
+{
+    const MapInfo& ledges = map("Unwrapped Ledges");
+    ChunkedWorld world(/*renderer=*/nullptr, /*playerCount=*/1, /*localPlayer=*/0, /*delayFrames=*/1, ledges, "data/");
+    PlayerState::Setup setup;
+    setup.spawnX = 20;
+    setup.spawnY = 145;
+    setup.remainingToSpawn = 1;
+    setup.framePeriodMicros = 16666;
+    setup.nextFacing = 1;
+    setup.worldWidth = world.width();
+    setup.worldHeight = world.height();
+    setup.orderCounts[activityBridge] = 1;
+    PlayerState player(setup);
+    const MapPoint exit = ledges.exitPoints[1];
+    constexpr int32_t bridgeStartX = 110;
+    bool ordered = false;
+    bool exited = false;
+    for (int step = 0; step < 1500 && !exited; ++step) {
+        bool hit = false;
+        player.tick(world, hit);
+        world.frameAdvance();
+        if (player.marchlings().empty())
+            continue;
+        const Marchling& m = player.marchlings().front();
+        if (!ordered && !m.falling && m.x == bridgeStartX) {
+            ASSERT_TRUE(player.giveOrder(MarchlingOrder{0, std::nullopt, activityBridge, triggerImmediate}));
+            ordered = true;
+        }
+        exited = world.wrappedDistanceSquared({m.x, m.y}, exit) <= 30 * 30;
+    }
+    EXPECT_TRUE(ordered);
+    EXPECT_TRUE(exited);
 }
 
 TEST(AllGames, RegistryListsGlintmarchFirst)

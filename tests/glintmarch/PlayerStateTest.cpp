@@ -9,10 +9,12 @@
 #include <SDL3_image/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include "ByteReader.h"
 #include "TerrainFixtures.h"
 #include "TextureCache.h"
 #include "WrapView.h"
 #include "XXHashHasher.h"
+#include "glintmarch/GlintmarchOrders.h"
 #include "glintmarch/PlayerState.h"
 
 namespace {
@@ -55,16 +57,13 @@ bool tick(TerrainFixture& terrain, PlayerState& player)
     return hit;
 }
 
-bool give(PlayerState& player, const std::vector<uint8_t>& bytes, uint64_t* left = nullptr)
+// The order at the start of the bytes, given as the running game gives it.
+bool give(PlayerState& player, const std::vector<uint8_t>& bytes)
 {
-    const unsigned char* cursor = bytes.data();
-    uint64_t remaining = bytes.size();
-    const bool applied = player.giveOrder(cursor, remaining);
-    EXPECT_EQ(cursor, bytes.data() + (bytes.size() - remaining));
-    if (left) {
-        *left = remaining;
-    }
-    return applied;
+    ByteReader reader(bytes);
+    const std::optional<GlintmarchOrder> order = decodeOrder(reader);
+    EXPECT_TRUE(order.has_value()) << testing::PrintToString(bytes);
+    return order && player.giveOrder(*order);
 }
 
 uint64_t digest(const PlayerState& player)
@@ -221,60 +220,39 @@ TEST(GlintmarchPlayerStateTest, ImmediateOrdersSkipFallingMarchlingsAndFiltersPi
     EXPECT_EQ(target->y, 3);
 }
 
-TEST(GlintmarchPlayerStateTest, DecodesMarchlingAndWalkSpeedOrders)
+TEST(GlintmarchPlayerStateTest, AppliesMarchlingAndWalkSpeedOrders)
 {
     FlatCrowd crowd;
     PlayerState& player = crowd.player;
-    uint64_t left = 0;
-    EXPECT_TRUE(give(player, {0x00, 0x01, 0x00, 0x05, 0x01, 0xAA, 0xBB}, &left));
-    EXPECT_EQ(left, 2u);
+    EXPECT_TRUE(player.giveOrder(MarchlingOrder{1, std::nullopt, activityDigSideways, triggerBlocked}));
     const Marchling& ordered = player.marchlings()[1];
     EXPECT_TRUE(ordered.hasActivity);
     EXPECT_EQ(ordered.activity, activityDigSideways);
     EXPECT_EQ(ordered.trigger, triggerBlocked);
     EXPECT_EQ(player.orderCounts()[activityDigSideways], 5);
 
-    EXPECT_TRUE(give(player, {0x80, 0x00, 0x00, 0x01, 0x00, 0x03, 0x00}, &left));
-    EXPECT_EQ(left, 0u);
+    EXPECT_TRUE(player.giveOrder(MarchlingOrder{0, player.marchlings()[0].id, activityBlock, triggerImmediate}));
     EXPECT_TRUE(player.marchlings()[0].isActive(activityBlock));
 
-    EXPECT_TRUE(give(player, {0x01, 0x03}));
+    EXPECT_TRUE(player.giveOrder(WalkSpeedOrder{3}));
     EXPECT_EQ(player.walkSpeed(), 3);
-    EXPECT_TRUE(give(player, {0x81, 0x02}));
-    EXPECT_EQ(player.walkSpeed(), 2);
 }
 
-TEST(GlintmarchPlayerStateTest, MalformedOrdersChangeNothingAndConsumeTheBytes)
+// Only another client can name a marchling that its player does not have; every client
+// receives the same bytes and refuses them alike.
+TEST(GlintmarchPlayerStateTest, OrdersForAMarchlingThePlayerLacksChangeNothing)
 {
-    const std::vector<std::vector<uint8_t>> malformed{
-        {},
-        {0x00},
-        {0x00, 0x01, 0x00, 0x03},
-        {0x80, 0x01, 0x00, 0x00, 0x03, 0x00},
-        {0x00, 0x03, 0x00, 0x03, 0x00},
-        {0x00, 0xFF, 0xFF, 0x03, 0x00},
-        {0x80, 0x01, 0x00, 0x01, 0x00, 0x03, 0x00},
-        {0x00, 0x01, 0x00, 0x07, 0x00},
-        {0x00, 0x01, 0x00, 0xFF, 0x00},
-        {0x00, 0x01, 0x00, 0x03, 0x04},
-        {0x02, 0x01, 0x00, 0x03, 0x00},
-        {0x7F},
-        {0x01},
-        {0x01, 0x04},
-        {0x01, 0xFF},
+    const MarchlingOrder lacking[] = {
+        {3, std::nullopt, activityBlock, triggerImmediate},
+        {0xFFFF, std::nullopt, activityBlock, triggerImmediate},
+        {1, uint16_t{7}, activityBlock, triggerImmediate},
     };
-    for (const std::vector<uint8_t>& bytes : malformed) {
+    for (const MarchlingOrder& order : lacking) {
         FlatCrowd crowd;
         PlayerState& player = crowd.player;
         const uint64_t before = digest(player);
-        uint64_t left = 99;
-        EXPECT_FALSE(give(player, bytes, &left)) << testing::PrintToString(bytes);
-        EXPECT_EQ(left, 0u);
-        EXPECT_EQ(digest(player), before) << testing::PrintToString(bytes);
-        EXPECT_EQ(player.walkSpeed(), 1);
-        for (const Marchling& m : player.marchlings()) {
-            EXPECT_FALSE(m.hasActivity);
-        }
+        EXPECT_FALSE(player.giveOrder(order)) << order.index;
+        EXPECT_EQ(digest(player), before) << order.index;
     }
 }
 
@@ -289,9 +267,7 @@ TEST(GlintmarchPlayerStateTest, SupplyRunsOutAndEveryOrderCostsOne)
     EXPECT_EQ(player.orderCounts()[activityRaiseGround], 2);
     EXPECT_EQ(player.orderCounts()[activityBridge], 0);
     // Out of bridges: refused, the count stays 0 and the marchling keeps what it does.
-    uint64_t left = 99;
-    EXPECT_FALSE(give(player, {0x00, 0x01, 0x00, 0x00, 0x00}, &left));
-    EXPECT_EQ(left, 0u);
+    EXPECT_FALSE(give(player, {0x00, 0x01, 0x00, 0x00, 0x00}));
     EXPECT_EQ(player.orderCounts()[activityBridge], 0);
     EXPECT_FALSE(player.marchlings()[1].hasActivity);
     EXPECT_FALSE(player.wouldOrderApply({22, 3, activityBridge, triggerImmediate, 0}).has_value());

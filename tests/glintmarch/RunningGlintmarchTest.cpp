@@ -10,6 +10,8 @@
 
 #include "AppFixture.h"
 #include "Fonts.h"
+#include "GameOverlays.h"
+#include "ImGuiTestFrame.h"
 #include "MapLookup.h"
 #include "RunningGlintmarchFixture.h"
 
@@ -414,6 +416,18 @@ TEST_F(GlintmarchDisplayTest, ArrowsChooseTheFilterTriggerAndCursor)
     EXPECT_EQ(app_->cursorName(), std::optional<std::string>("right"));
 }
 
+// Time comes only from the updates: the first one notes it, the next ones move by the time
+// since the one before, whatever SDL's tick counter said when the game was built.
+TEST_F(GlintmarchDisplayTest, TheCameraPansByTheTimeBetweenUpdates)
+{
+    const Camera start = game_->camera();
+    keys_[SDL_SCANCODE_D] = true;
+    game_->updateWith(keys_, 7);
+    EXPECT_EQ(game_->camera().x, start.x);
+    game_->updateWith(keys_, 107);
+    EXPECT_FLOAT_EQ(game_->camera().x, start.x + 50.0f);
+}
+
 TEST_F(GlintmarchDisplayTest, CameraKeepsPartOfAnUnwrappedWorldInView)
 {
     keys_[SDL_SCANCODE_D] = true;
@@ -449,6 +463,62 @@ TEST_F(GlintmarchDisplayTest, ActivitySelectorDisappearsOnceTheGameIsOver)
     advance(*game_, 15);
     ASSERT_TRUE(game_->isFinishedAfterDelay());
     EXPECT_FALSE(selectorShown());
+}
+
+}  // namespace
+
+namespace {
+
+// The heads-up display's bottom line at the default window size, with the interface's
+// connection status box in the bottom-right corner.
+class GlintmarchTeamInfoLayoutTest : public ::testing::Test {
+protected:
+    ImGuiTestFrame ui_{ImVec2(1280.0f, 720.0f)};
+    std::vector<UIAction> actions_;
+
+    // Draws a few frames (fitted windows take their size from the frame before) and
+    // returns the last one's text.
+    std::string draw(bool withStatus)
+    {
+        std::string text;
+        for (int i = 0; i < 3; ++i) {
+            text = ui_.frame([&] {
+                if (withStatus)
+                    drawConnectionStatus(ui_.fonts(), /*slotDisconnected=*/{}, /*playerCount=*/1,
+                                         /*finishedAfterDelay=*/false, /*finished=*/false,
+                                         /*allOthersDisconnected=*/true, actions_, /*mobile=*/false);
+                RunningGlintmarch::drawTeamInfo(*ui_.sharedFonts(), /*exitedCounts=*/{0, 0}, /*slot=*/2, /*team=*/0,
+                                                /*toSpawn=*/4, /*remainingMicroseconds=*/119000000);
+            });
+        }
+        return text;
+    }
+
+    static ImRect rect(const char* window)
+    {
+        ImGuiWindow* found = ImGui::FindWindowByName(window);
+        return found ? found->Rect() : ImRect();
+    }
+};
+
+TEST_F(GlintmarchTeamInfoLayoutTest, BottomLineRisesAboveTheStatusBoxItWouldRunUnder)
+{
+    const std::string alone = draw(false);
+    const ImRect bottom = rect("##TeamInfo");
+    EXPECT_FLOAT_EQ(bottom.Max.y, 720.0f);
+    EXPECT_NE(alone.find("Time remaining: 01:59"), std::string::npos) << alone;
+
+    const std::string withStatus = draw(true);
+    const ImRect status = rect("##ConnectionStatus");
+    const ImRect lifted = rect("##TeamInfo");
+    ASSERT_GT(status.GetWidth(), 0.0f);
+    // At 1280 x 720 the line is wide enough to reach under the box.
+    ASSERT_GT(bottom.Max.x, status.Min.x);
+    EXPECT_FALSE(lifted.Overlaps(status));
+    EXPECT_FLOAT_EQ(lifted.Max.y, status.Min.y);
+    EXPECT_FLOAT_EQ(lifted.GetCenter().x, 640.0f);
+    EXPECT_FLOAT_EQ(lifted.GetWidth(), bottom.GetWidth());
+    EXPECT_NE(withStatus.find("Time remaining: 01:59"), std::string::npos) << withStatus;
 }
 
 }  // namespace

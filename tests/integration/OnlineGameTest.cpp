@@ -24,6 +24,7 @@
 #include "FakeLobbyServer.h"
 #include "GameConfig.h"
 #include "GameResult.h"
+#include "GameTitles.h"
 #include "HighScoreStore.h"
 #include "IAppState.h"
 #include "IGame.h"
@@ -33,8 +34,10 @@
 #include "LoopbackSocket.h"
 #include "MainLoopContext.h"
 #include "NativeTransportLayer.h"
+#include "Recording.h"
 #include "TempDir.h"
 #include "glintmarch/RunningGlintmarch.h"
+#include "snarvels/RunningSnarvels.h"
 
 namespace {
 
@@ -585,6 +588,205 @@ TEST_F(OnlineGameTest, ServerClosingDuringTheHandshakeEndsTheFrameWithALostConne
         client.driver.then(always(), {ConnectAction{}});
         EXPECT_EQ(errorOfFrames(client), "Lost connection before completion of version exchange and authorisation");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Steers the local snarvel with the left button held at a pointer position of its own;
+// done every frame, since the main loop hands the game every SDL event with the real
+// pointer. True once the game has reached the frame.
+Condition steerUntilFrame(uint32_t frame, float pointerX, float pointerY)
+{
+    return [=](IAppState& a) {
+        if (a.mode() != OnlineGame || !a.isInGame())
+            return false;
+        auto* game = dynamic_cast<RunningSnarvels*>(a.runningGame());
+        if (!game)
+            return false;
+        SDL_Event press{};
+        press.type = SDL_EVENT_MOUSE_BUTTON_DOWN;
+        press.button.button = SDL_BUTTON_LEFT;
+        game->handleEventAt(press, pointerX, pointerY, /*pointerInside=*/true);
+        return a.currentFrame() == frame;
+    };
+}
+
+GameConfig snarvelsConfig(GameType type, int players)
+{
+    GameConfig config;
+    config.gameName = snarvelsTitle;
+    config.type = std::move(type);
+    config.delayFrames = delayFrames;
+    config.minPlayers = static_cast<uint16_t>(players);
+    config.maxPlayers = static_cast<uint16_t>(players);
+    return config;
+}
+
+struct SnarvelsRoadCase {
+    const char* name;
+    int players;
+    // Ranked match index, or none for a friendly game with the default settings.
+    std::optional<int32_t> rankedMatch;
+};
+
+class SnarvelsRoad : public OnlineGameTest, public ::testing::WithParamInterface<SnarvelsRoadCase> {};
+
+TEST_P(SnarvelsRoad, PlayersSteerInLockstepAndTheCompletedGameIsRated)
+{
+    const int n = GetParam().players;
+    auto gameServer = startGameServer(n);
+    FakeLobbySettings settings = lobbySettings();
+    settings.gameServerPort = gameServer->port();
+    FakeLobbyServer lobby(settings);
+    lobby.startThread();
+
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int i = 0; i < n; ++i)
+        clients.push_back(std::make_unique<Client>(app, lobby.port()));
+
+    const GameType type = GetParam().rankedMatch
+        ? GameType(std::in_place_index<rankedMatchType>, *GetParam().rankedMatch)
+        : gameTypeFromSettings(registry.lookup(snarvelsTitle)->makeDefaultSettings());
+    const GameConfig config = snarvelsConfig(type, n);
+    const uint32_t endFrame = 240;
+
+    struct SnarvelsOutcome {
+        std::vector<uint8_t> blob;
+        std::optional<GameRecord> record;
+        size_t rated = 0;
+        size_t otherRated = 0;
+        size_t highScores = 0;
+    };
+    std::vector<SnarvelsOutcome> outcomes(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        ScriptedDriver& driver = clients[static_cast<size_t>(k)]->driver;
+        SnarvelsOutcome& out = outcomes[static_cast<size_t>(k)];
+        const bool ranked = GetParam().rankedMatch.has_value();
+        meetInRoom(driver, k, n, config, static_cast<int16_t>(k));
+        driver.then(steerUntilFrame(endFrame, 100.0f + 140.0f * static_cast<float>(k), 400.0f - 90.0f * k),
+                    {EndGameNowAction{}});
+        driver.then([](IAppState& a) { return a.isGameOver() && !a.isServerGameRunning(); },
+                    [&out](IAppState& a) {
+                        out.blob = resultBlob(a);
+                        return Actions{ReturnToLobbyAction{}};
+                    });
+        driver.then([](IAppState& a) { return inLobbyOrRoom()(a) && latestCompletedRecord(a).has_value(); },
+                    [&out, ranked](IAppState& a) {
+                        out.record = latestCompletedRecord(a);
+                        out.rated = (ranked ? a.skyvanesRatings() : a.snarvelsRatings()).ranking(99).size();
+                        out.otherRated = (ranked ? a.snarvelsRatings() : a.skyvanesRatings()).ranking(99).size();
+                        out.highScores = a.snarvelsHighScores().lists().at(0).size();
+                        return Actions{};
+                    });
+    }
+
+    ASSERT_TRUE(runScripts(clients)) << stepsLeft(clients);
+
+    GameResult result;
+    ASSERT_TRUE(decodeGameResult(outcomes[0].blob, result));
+    EXPECT_EQ(result.frame, endFrame + delayFrames);
+    EXPECT_EQ(result.teamScores.size(), static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        SCOPED_TRACE("client " + std::to_string(k));
+        const SnarvelsOutcome& out = outcomes[static_cast<size_t>(k)];
+        EXPECT_EQ(out.blob, outcomes[0].blob);
+        ASSERT_TRUE(out.record);
+        EXPECT_EQ(out.record->reportedResults, std::vector<std::vector<uint8_t>>(static_cast<size_t>(n), out.blob));
+        EXPECT_EQ(out.rated, static_cast<size_t>(n));
+        EXPECT_EQ(out.otherRated, 0u);
+        EXPECT_EQ(out.highScores, 0u);
+    }
+    EXPECT_EQ(lobby.countReceived(gameEndType), static_cast<size_t>(n));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rooms, SnarvelsRoad,
+                         ::testing::Values(SnarvelsRoadCase{"friendly pair", 2, std::nullopt},
+                                           SnarvelsRoadCase{"friendly four", 4, std::nullopt},
+                                           SnarvelsRoadCase{"ranked pair", 2, 0},
+                                           SnarvelsRoadCase{"ranked four", 4, 1}),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
+
+// Alone with the default settings: the game goes to the high scores, its recording to
+// the server, and the downloaded recording replays to the same result; with one byte of
+// its reported checksum flipped the replay fails at its end.
+TEST_F(OnlineGameTest, SinglePlayerSnarvelsGameCountsAsAHighScoreAndItsRecordingVerifies)
+{
+    FakeLobbyServer lobby(lobbySettings());
+    lobby.startThread();
+    std::vector<std::unique_ptr<Client>> clients;
+    clients.push_back(std::make_unique<Client>(app, lobby.port()));
+
+    const GameConfig config =
+        snarvelsConfig(gameTypeFromSettings(registry.lookup(snarvelsTitle)->makeDefaultSettings()), 1);
+    const uint32_t endFrame = 300;
+
+    std::vector<uint8_t> onlineBlob;
+    std::vector<uint8_t> replayBlob;
+    uint16_t recordId = 0;
+    std::vector<HighScoreEntry> highScores;
+    clients[0]
+        ->driver.then(always(), {ConnectAction{}})
+        .then(inMode(Lobby), {CreateRoomAction{"Alone", encodeGameConfig(config)}})
+        .then(inMode(Room), {SetReadyAction{true}})
+        .then([](IAppState& a) { return a.isRoomReady(); }, {StartGameAction{}})
+        .then(steerUntilFrame(endFrame, 80.0f, 420.0f), {EndGameNowAction{}})
+        .then([](IAppState& a) { return a.isGameOver() && !a.isServerGameRunning(); },
+              [&](IAppState& a) {
+                  onlineBlob = resultBlob(a);
+                  return Actions{ReturnToLobbyAction{}};
+              })
+        .then([](IAppState& a) { return inLobbyOrRoom()(a) && latestCompletedRecord(a).has_value(); },
+              [&](IAppState& a) {
+                  recordId = static_cast<uint16_t>(a.serverGameRecordIds().back());
+                  highScores = a.snarvelsHighScores().lists().at(0);
+                  return Actions{RequestRecordingAction{recordId}};
+              })
+        .then([&](IAppState& a) { return a.recordingStatus(recordId).first; }, {DisconnectAction{}})
+        .then(inMode(Offline), {RefreshRecordingsAction{}})
+        .then([](IAppState& a) { return a.recordings().size() == 1; }, {ReplayRecordingAction{0}})
+        .then([](IAppState& a) { return a.isReplay() && a.isGameOver(); },
+              [&](IAppState& a) {
+                  replayBlob = resultBlob(a);
+                  return Actions{ReturnToLobbyAction{}};
+              })
+        .then(inMode(Offline), Actions{});
+
+    ASSERT_TRUE(runScripts(clients)) << stepsLeft(clients);
+
+    GameResult result;
+    ASSERT_TRUE(decodeGameResult(onlineBlob, result));
+    EXPECT_EQ(result.frame, endFrame + delayFrames);
+    EXPECT_EQ(replayBlob, onlineBlob);
+    EXPECT_EQ(highScores, (std::vector<HighScoreEntry>{{result.teamScores.at(0), recordId}}));
+
+    const std::filesystem::path file =
+        clients[0]->dir.path() / "recordings" / ("recording" + std::to_string(recordId) + ".bin");
+    const Recording recorded = loadRecording(file);
+    size_t steeringFrames = 0;
+    for (int frame = 0; frame < static_cast<int>(recorded.chunks().size()); ++frame)
+        steeringFrames += recorded.playerOrders(frame, 0).size() == 8 ? 1 : 0;
+    EXPECT_GT(steeringFrames, 200u);
+
+    std::vector<uint8_t> flipped = onlineBlob;
+    flipped[flipped.size() - 3] ^= 0xFF;
+    GameRecord tampered = recorded.info();
+    tampered.reportedResults = {flipped};
+    const Recording withFlippedChecksum(
+        std::vector<PackedFrameOrders>(recorded.chunks().begin(), recorded.chunks().end()), tampered);
+    const std::vector<uint8_t> bytes = withFlippedChecksum.serialize();
+    clients[0]->dir.write("recordings/recording" + std::to_string(recordId) + ".bin",
+                          std::string(bytes.begin(), bytes.end()));
+    clients[0]
+        ->driver.then(inMode(Offline), {RefreshRecordingsAction{}})
+        .then([](IAppState& a) { return a.recordings().size() == 1; }, {ReplayRecordingAction{0}})
+        .then([](IAppState& a) { return a.isReplay() && a.isGameOver(); }, {ReturnToLobbyAction{}});
+    EXPECT_EQ(errorOfFrames(*clients[0], std::chrono::seconds(20)), "Result does not match expected result.");
 }
 
 }  // namespace

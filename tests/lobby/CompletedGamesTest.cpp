@@ -255,13 +255,12 @@ TEST_F(CompletedGamesTest, RankedGameOfAnUnknownGameIsTheRegistrysError)
     EXPECT_THROW(process({record}, 0, {0}), std::out_of_range);
 }
 
-TEST_F(CompletedGamesTest, FriendlySnarvelsNeedsTheSnarvelsDefinition)
+TEST_F(CompletedGamesTest, FriendlySnarvelsWithoutTheSnarvelsDefinitionIsTheRegistrysError)
 {
     const GameRecord record =
         recordOf(configBytes("Snarvels", gameTypeFromSettings(snarvelsDefaults())), {ann}, {0}, resultBlob({{5}}));
     registry_ = GameRegistry({std::make_shared<FakeGame>("Glintmarch")});
-    process({record}, 0, {0});
-    EXPECT_TRUE(snarvelsHighScores_.lists()[0].empty());
+    EXPECT_THROW(process({record}, 0, {0}), std::out_of_range);
 }
 
 TEST(GameRecordAgreedResult, AgreesOnlyWhenEveryReportIsTheSame)

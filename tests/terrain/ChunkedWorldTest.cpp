@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -343,6 +344,38 @@ public:
         return pixel;
     }
 
+    // What the display shows while the local player runs `step`, with `made` of that
+    // step's changes made so far: the agreed terrain of steps up to step - 2 * delay - 1,
+    // over which the local player's changes of the steps since then are pending: any
+    // pending fill shows translucent white (fainter when the newest change is a clear),
+    // else a pending clear shows the terrain translucent.
+    uint32_t displayedPixel(int local, int step, size_t made, int x, int y) const
+    {
+        const uint32_t settled = agreedPixel(step - 2 * delay_ - 1, x, y);
+        if (isIndestructiblePixel(settled))
+            return settled;
+        bool anyFill = false, lastWasClear = false;
+        for (int t = std::max(0, step - 2 * delay_); t <= step; ++t) {
+            bool filled = false, cleared = false;
+            const auto& changes = changes_[local][t];
+            for (size_t i = 0; i < changes.size() && (t < step || i < made); ++i) {
+                if (changes[i].x == x && changes[i].y == y)
+                    (changes[i].fill ? filled : cleared) = true;
+            }
+            if (filled) {
+                anyFill = true;
+                lastWasClear = false;
+            }
+            if (cleared)
+                lastWasClear = true;
+        }
+        if (anyFill)
+            return lastWasClear ? 0x66FFFFFFu : 0x88FFFFFFu;
+        if (lastWasClear && settled != 0)
+            return (settled & 0xFFFFFFu) | 0x88000000u;
+        return settled;
+    }
+
 private:
     // Applies one step of one player, or of everybody when player is -1.
     bool applyStep(bool solid, int step, int x, int y, int player) const
@@ -447,6 +480,52 @@ TEST_F(ChunkedWorldTest, EveryPlayerSeesTheLiteralRuleAndEveryClientHashesTheSam
         }
         for (int local = 1; local < players; ++local) {
             EXPECT_TRUE(hashes[local] == hashes[0]) << "delay " << delay << " local " << local;
+        }
+    }
+}
+
+TEST_F(ChunkedWorldTest, DisplayShowsTheLocalPlayersPendingChangesOverTheSettledTerrain)
+{
+    MapInfo map = writeMap("seam.png", imageWidth, imageHeight,
+                           [](int row, int col) { return areaPattern(col, imageHeight - 1 - row); });
+    const int players = 3, frames = 40;
+    for (int delay : {1, 2, 5}) {
+        // Dense changes, so that pixels keep changes pending over many frames.
+        ChangeStream stream = randomStream(players, frames, 99u + delay);
+        const ChangeStream extra = randomStream(players, frames, 7u * delay);
+        for (int p = 0; p < players; ++p)
+            for (int t = 0; t < frames; ++t)
+                stream[p][t].insert(stream[p][t].end(), extra[p][t].begin(), extra[p][t].end());
+        const LiteralTerrain literal(areaPattern, stream, delay);
+        for (int local = 0; local < players; ++local) {
+            auto world = makeWorld(map, players, local, delay);
+            auto probe = [&](int frame, size_t made) {
+                for (int y = 0; y < areaHeight; ++y) {
+                    for (int x = areaLeft; x < areaLeft + areaWidth; ++x) {
+                        ASSERT_EQ(world->chunk(0, x >> 8).display().pixel(x, y),
+                                  literal.displayedPixel(local, frame, made, x, y))
+                            << "delay " << delay << " local " << local << " frame " << frame << " after " << made
+                            << " changes at " << x << "," << y;
+                    }
+                }
+            };
+            for (int frame = 0; frame < frames; ++frame) {
+                for (int p = 0; p < players; ++p) {
+                    const int step = p == local ? frame : frame - delay;
+                    if (step < 0)
+                        continue;
+                    for (size_t i = 0; i < stream[p][step].size(); ++i) {
+                        const StepChange& c = stream[p][step][i];
+                        c.fill ? world->fill(p, c.x, c.y) : world->clear(p, c.x, c.y);
+                        if (p == local)
+                            probe(frame, i + 1);
+                    }
+                }
+                probe(frame, stream[local][frame].size());
+                world->frameAdvance();
+                if (frame + 1 < frames)
+                    probe(frame + 1, 0);
+            }
         }
     }
 }

@@ -72,7 +72,10 @@ void tutorialDigSideways(const std::string& dir)
 // a bottomless chasm with two floating thickets, and the exit island walked on
 // at y 486 from x 1000. A chain of bridges from the cliff edge runs into each
 // thicket's sloping flank; the marchling climbs over it and needs a new
-// bridge from its far edge.
+// bridge from its far edge. A marchling that walks off the cliff falls through
+// the bottom and in again at the top onto a rock shelf over the cliff (walked
+// on at y 700 from x 550, a lip at its right end), which drops it back onto
+// the cliff, where it can still be ordered.
 void foliageIsland(Terrain& t, int x0, int x1, int baseTop, int crest, uint32_t seed)
 {
     // Left flank rises 3 pixels for every 2 columns; the crest is nearly flat;
@@ -107,12 +110,17 @@ void tutorialBridge(const std::string& dir)
         1230, 1279, 486, [](int x) { return 560 + (x - 1230) / 2; }, Material::Rock);
     foliageIsland(t, 700, 790, 614, 664, 31);
     foliageIsland(t, 860, 940, 684, 726, 32);
+    t.rect(550, 694, 662, 699, Material::Rock);
+    t.rect(655, 700, 662, 707, Material::Rock);
     saveTerrain(t, dir + "/tutorial_bridge.png");
 }
 
 // "Mosh pit": two pits 80 pixels wide and 74 deep, walls of iron, floors
 // walked on at y 288; the rims and the central plateau are walked on at y 362.
-// Three bridges zigzagging from wall to wall climb out.
+// Three bridges zigzagging from wall to wall climb out. The upper spawns
+// (x 698 and 326) lie within reach of their exits' radius, so an iron shelf
+// catches their marchlings above it (walked on at y 415) and a stop on its
+// exit side turns them, so they drop into the pit on the far side.
 // The image is symmetric under x -> 1024 - x, matching the map's negated
 // partner coordinates.
 void tutorialPit(const std::string& dir)
@@ -128,6 +136,8 @@ void tutorialPit(const std::string& dir)
     mirrored(680, 281, 759, 287, Material::Earth);
     mirrored(664, 288, 679, 361, Material::Iron);
     mirrored(760, 288, 775, 361, Material::Iron);
+    mirrored(690, 409, 714, 414, Material::Iron);
+    mirrored(690, 415, 695, 426, Material::Iron);
     t.rect(0, 0, 0, 353, Material::Rock);
     t.rect(0, 354, 0, 361, Material::Earth);
     saveTerrain(t, dir + "/tutorial_pit.png");
@@ -175,10 +185,11 @@ void astralSteps(const std::string& dir)
 
 // "Wrapped/Unwrapped Ledges": the left half of a world that the game doubles
 // with its mirror image. Ledges walked on at y 960 (x 0..900), 720 (x 520 to
-// the centre seam), 560 (x 0..360), 360 (x 300..760) and the floor at 140,
-// where walls at x 170..189 and 610..629 enclose the basin of the exit at
-// (400, 159). Left alone, one spawn of each team drains into its own team's
-// basin and the other into the opponents'.
+// the centre seam), 560 (x 0..360), 360 (x 150..650) and the floor at 140,
+// where walls 16 pixels high at x 170..189 and 610..629 enclose the basin of
+// the exit at (400, 159). Left alone, marchlings drain down the ledges onto
+// the floor outside the basins; a bridge started from far enough takes them
+// over a wall.
 void ledges(const std::string& dir)
 {
     Terrain t(1024, 1024);
@@ -192,10 +203,10 @@ void ledges(const std::string& dir)
     ledge(0, 900, 960, 401);
     ledge(520, 1023, 720, 402);
     ledge(0, 360, 560, 403);
-    ledge(300, 760, 360, 404);
+    ledge(150, 650, 360, 404);
     ground(t, 0, 1023, 0, 139, 8);
-    t.rect(170, 140, 189, 199, Material::Iron);
-    t.rect(610, 140, 629, 199, Material::Iron);
+    t.rect(170, 140, 189, 155, Material::Iron);
+    t.rect(610, 140, 629, 155, Material::Iron);
     saveTerrain(t, dir + "/world.png");
 }
 

@@ -1,0 +1,95 @@
+#include "snarvels/SnarvelsGame.h"
+
+#include <string>
+#include <utility>
+
+#include "GameStartInfo.h"
+#include "GameTitles.h"
+#include "snarvels/RunningSnarvels.h"
+
+namespace {
+
+SettingDescriptor number(const char* name, int minValue, int maxValue, int defaultValue, const char* description)
+{
+    SettingDescriptor descriptor;
+    descriptor.name = name;
+    descriptor.description = description;
+    descriptor.isNumber = true;
+    descriptor.minValue = minValue;
+    descriptor.maxValue = maxValue;
+    descriptor.defaultValue = defaultValue;
+    return descriptor;
+}
+
+// The image is the bottom-left quarter of the world; the other three quarters are its
+// mirror images. Every slot starts 500 pixels in from its own corner and has its exit
+// 300 pixels in from it; negative coordinates count from the far edge.
+MapInfo emptyBerthMap()
+{
+    MapInfo map;
+    map.name = SnarvelsGame::emptyBerth;
+    map.imageFile = "skyvanes.png";
+    map.expectedImageDigest = SnarvelsGame::emptyBerthDigest;
+    map.maxPlayers = 4;
+    map.mirrorX = true;
+    map.mirrorY = true;
+    map.listedOther = true;
+    map.spawnPoints = {{500, 500}, {-500, -500}, {-500, 500}, {500, -500}};
+    map.spawnHeadings = {0x1000, 0x9000, 0x7000, 0xF000};
+    map.exitPoints = {{300, 300}, {-300, -300}, {-300, 300}, {300, -300}};
+    map.slotTeams = {0, 1, 2, 3};
+    return map;
+}
+
+}  // namespace
+
+SnarvelsGame::SnarvelsGame(std::string dataFolder) : dataFolder_(std::move(dataFolder))
+{
+    MapInfo map = emptyBerthMap();
+    std::string mapName = map.name;
+    maps_.emplace(std::move(mapName), std::move(map));
+
+    settingDescriptors_.push_back(mapDescriptor(&MapInfo::listedOther));
+    settingDescriptors_.push_back(number(durationSetting, 30, 600, 120, "Game duration (in seconds)"));
+    settingDescriptors_.push_back(
+        number(startLengthSetting, 300, 1200, 500, "Start length for snarvels (in world pixels)"));
+    settingDescriptors_.push_back(number(growBySetting, 50, 500, 200, "Growth on eating food (in world pixels)"));
+    settingDescriptors_.push_back(
+        number(collisionPenaltySetting, 0, 100, 60, "Tail loss on bounce (up to world pixels, speed dependent)"));
+
+    rankedMatches_.push_back(rankedMatch("Two player", 2));
+    rankedMatches_.push_back(rankedMatch("Four player", 4));
+}
+
+Challenge SnarvelsGame::rankedMatch(const std::string& name, uint16_t players) const
+{
+    Challenge match;
+    match.name = name;
+    match.settings = makeDefaultSettings();
+    match.settings.strings[mapSetting] = emptyBerth;
+    match.minPlayers = players;
+    match.maxPlayers = players;
+    return match;
+}
+
+std::string SnarvelsGame::name() const
+{
+    return snarvelsTitle;
+}
+
+std::unique_ptr<IRunningGame> SnarvelsGame::createRunningGame(const GameStartInfo& start)
+{
+    MapInfo map = startMap(start);
+    return std::make_unique<RunningSnarvels>(std::static_pointer_cast<SnarvelsGame>(shared_from_this()), start,
+                                             std::move(map), dataFolder_);
+}
+
+std::string SnarvelsGame::scoreText(const std::vector<int64_t>& teamScore, bool, bool brief) const
+{
+    // Scores may come from the lobby server, so a short vector reads as zeros.
+    const int64_t score = teamScore.empty() ? 0 : teamScore[0];
+    const int64_t tailLength = teamScore.size() > 1 ? teamScore[1] : 0;
+    if (brief)
+        return std::to_string(score);
+    return "Score " + std::to_string(score) + ", tail length " + std::to_string(tailLength);
+}

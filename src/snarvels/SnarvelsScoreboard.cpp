@@ -1,0 +1,66 @@
+#include "snarvels/SnarvelsScoreboard.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include <imgui.h>
+
+#include "Fonts.h"
+#include "ImGuiGuards.h"
+#include "ImGuiHelpers.h"
+#include "MapLookup.h"
+#include "Palette.h"
+#include "TeamColours.h"
+#include "snarvels/ExitingBody.h"
+
+namespace {
+
+constexpr int smallFont = 0;
+const ImVec4 timeColour(1.0f, 1.0f, 0.3f, 1.0f);
+const ImGuiWindowFlags statusBarFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
+    ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse |
+    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoNavFocus;
+
+}  // namespace
+
+std::vector<size_t> scoreboardOrder(const std::vector<int64_t>& scores, const std::vector<int32_t>& targetLengths)
+{
+    std::vector<size_t> order(std::min(scores.size(), targetLengths.size()));
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        if (scores[a] != scores[b])
+            return scores[a] > scores[b];
+        return targetLengths[a] > targetLengths[b];
+    });
+    return order;
+}
+
+float exitMultiplier(int32_t targetLength)
+{
+    return static_cast<float>(exitMultiplierSteps(targetLength) + 2) * 0.5f;
+}
+
+void drawScoreboard(const Fonts& fonts, const ScoreboardInput& input)
+{
+    ImFont* font = lookup(fonts.fonts, smallFont);
+    const ImGuiIO& io = ImGui::GetIO();
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, 0.0f), ImGuiCond_Always, ImVec2(0.5f, 0.0f));
+    ImGui::SetNextWindowSize(ImVec2(0.0f, 0.0f), ImGuiCond_Always);
+    const bool visible = ImGui::Begin("##StatusBar", nullptr, statusBarFlags);
+    WindowEndGuard endWindow(true, true);
+    if (!visible)
+        return;
+    ImGui::PushFont(font, font->LegacySize);
+    FontGuard popFont;
+    for (size_t player : scoreboardOrder(input.scores, input.targetLengths)) {
+        const std::string& name = player < input.names.size() ? input.names[player] : std::string();
+        const size_t slot = player < input.slots.size() ? input.slots[player] : teamColourCount;
+        centredTextColored(name + ": " + std::to_string(input.scores[player]), teamColourVec(slot));
+    }
+    const uint64_t seconds = input.remainingMicroseconds / 1000000;
+    centredTextColored("Time remaining: %02d:%02d", timeColour, static_cast<int>(seconds / 60),
+                       static_cast<int>(seconds % 60));
+    const float multiplier = exitMultiplier(input.localTargetLength);
+    if (multiplier != 1.0f)
+        centredTextColored("Score multiplier: %.1f", palette::orange, static_cast<double>(multiplier));
+}
