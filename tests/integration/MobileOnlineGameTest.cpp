@@ -270,17 +270,8 @@ void playToTheEnd(TappingUI& ui, Outcome& out)
             });
 }
 
-bool registryHasSnarvels()
-{
-    const std::vector<std::string> names = makeGameRegistry().names();
-    return std::find(names.begin(), names.end(), snarvelsTitle) != names.end();
-}
-
 TEST(MobileOnlineGameTest, TwoPhonesMeetInASnarvelsRoomPlayToTheEndAndAgree)
 {
-    if (!registryHasSnarvels())
-        GTEST_SKIP() << "waiting for Snarvels in makeGameRegistry()";
-
     FakeGameServerSettings gameSettings;
     gameSettings.participantTokens = {firstGameToken, firstGameToken + 1};
     gameSettings.numPlayers = 2;
