@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "glintmarch/GlintmarchGame.h"
+#include "skyvanes/SkyvanesGame.h"
 #include "snarvels/SnarvelsGame.h"
 
 void prepareGames(SDL3App& app)
@@ -12,5 +13,6 @@ void prepareGames(SDL3App& app)
 
 GameRegistry makeGameRegistry()
 {
-    return GameRegistry({std::make_shared<GlintmarchGame>(), std::make_shared<SnarvelsGame>()});
+    return GameRegistry(
+        {std::make_shared<GlintmarchGame>(), std::make_shared<SkyvanesGame>(), std::make_shared<SnarvelsGame>()});
 }

@@ -7,6 +7,7 @@
 #include "AssertCondition.h"
 #include "CredentialsFile.h"
 #include "IGame.h"
+#include "LobbyMessages.h"
 
 namespace {
 
@@ -304,18 +305,19 @@ std::string AppStateInterface::resultText(std::string gameName, const std::vecto
     return state_->games.lookup(gameName)->scoreText(teamScore, teamGame, brief);
 }
 
-std::vector<int> AppStateInterface::serverGameRecordIds()
+std::vector<uint16_t> AppStateInterface::serverGameRecordIds()
 {
     const LobbyClient& lobby = *requireLoggedIn().lobbyClient;
-    std::vector<int> ids;
+    std::vector<uint16_t> ids;
+    ids.reserve(lobby.records().size());
     for (size_t i = 0; i < lobby.records().size(); ++i)
-        ids.push_back(static_cast<int>(lobby.firstResultIndex() + i));
+        ids.push_back(gameRecordId(lobby.firstResultIndex(), i));
     return ids;
 }
 
-const GameRecord& AppStateInterface::serverGameRecord(int id)
+const GameRecord& AppStateInterface::serverGameRecord(uint16_t id)
 {
-    const GameRecord* record = requireLoggedIn().lobbyClient->record(static_cast<uint16_t>(id));
+    const GameRecord* record = requireLoggedIn().lobbyClient->record(id);
     BV_ASSERT_TEXT("serverGameRecord id", record != nullptr);
     return *record;
 }

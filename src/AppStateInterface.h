@@ -52,8 +52,8 @@ public:
     std::optional<Credentials> readCredentialsFile() override;
     std::string resultText(std::string gameName, const std::vector<int64_t>& teamScore, bool teamGame,
                            bool brief) override;
-    std::vector<int> serverGameRecordIds() override;
-    const GameRecord& serverGameRecord(int id) override;
+    std::vector<uint16_t> serverGameRecordIds() override;
+    const GameRecord& serverGameRecord(uint16_t id) override;
     std::pair<bool, bool> recordingStatus(uint16_t id) override;
     const SectionTimer& timings() override { return timings_; }
 

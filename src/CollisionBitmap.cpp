@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int32_t cellSize = 256;
+constexpr int32_t cellSize = unitsPerPixel;
 // A step count that no walk reaches: the axis does not move.
 constexpr int64_t neverReached = (int64_t{1} << 61) - 1;
 

@@ -4,6 +4,9 @@
 #include <functional>
 #include <vector>
 
+// Fixed-point units per world pixel.
+inline constexpr int32_t unitsPerPixel = 256;
+
 // A point or a vector of the fixed-point world: 1/256 world pixel per unit, y upwards.
 // Sums and differences wrap around in 32 bits, the same on every client.
 struct FixedVector {

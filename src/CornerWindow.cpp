@@ -1,9 +1,17 @@
 #include "CornerWindow.h"
 
+namespace {
+
+// Square and tight, so that the corner windows take little of the screen.
+constexpr float cornerWindowRounding = 0.0f;
+constexpr ImVec2 cornerWindowPadding(4.0f, 4.0f);
+
+}  // namespace
+
 CornerWindow::CornerWindow(const char* name, ImVec2 position, ImVec2 pivot)
 {
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(4.0f, 4.0f));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, cornerWindowRounding);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, cornerWindowPadding);
     ImGui::SetNextWindowPos(position, ImGuiCond_Always, pivot);
     open_ = ImGui::Begin(name, nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize);
     position_ = ImGui::GetWindowPos();
@@ -13,7 +21,7 @@ CornerWindow::CornerWindow(const char* name, ImVec2 position, ImVec2 pivot)
 CornerWindow::~CornerWindow()
 {
     ImGui::End();
-    ImGui::PopStyleVar(2);
+    ImGui::PopStyleVar(/*count=*/2);
 }
 
 void expandArrow(bool& expanded)

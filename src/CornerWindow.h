@@ -2,6 +2,10 @@
 
 #include <imgui.h>
 
+// Pivots that hang a corner window from its top-left or top-right corner.
+inline constexpr ImVec2 topLeftPivot(0.0f, 0.0f);
+inline constexpr ImVec2 topRightPivot(1.0f, 0.0f);
+
 // One of the small corner windows (the timings and server-log headers and their contents):
 // placed every frame, with its look pushed until the window has ended.
 class CornerWindow {

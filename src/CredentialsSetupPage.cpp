@@ -10,6 +10,7 @@
 #include "CredentialsText.h"
 #include "IAppState.h"
 #include "ImGuiHelpers.h"
+#include "LobbyMessages.h"
 #include "Palette.h"
 
 namespace {
@@ -42,8 +43,8 @@ void drawCredentialsEntry(std::array<char, 100>& credentialsText, std::vector<UI
     centredTextColored("You can find information about obtaining and setting up credentials on the following "
                        "page, on the game website:",
                        palette::grey);
-    drawWebLink(WebLink::CredentialsSetup);
-    centredSeparator(0.5f);
+    drawWebLink(WebLink::CredentialsSetup, lobbyClientVersion);
+    centredSeparator(separatorFraction);
     centredTextColored("If you have a credentials string, paste it here:", palette::grey);
 
     centreNextItem(credentialsInputWidth);
@@ -53,7 +54,7 @@ void drawCredentialsEntry(std::array<char, 100>& credentialsText, std::vector<UI
                                     ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_Password);
     {
         DisabledWithTooltip disabled(!SDL_HasClipboardText(), nullptr);
-        if (centredButton("Paste from clipboard", ImVec2(0, 0)))
+        if (centredButton("Paste from clipboard", autoSize))
             pasteFromClipboard(credentialsText);
     }
 
@@ -67,18 +68,18 @@ void drawCredentialsEntry(std::array<char, 100>& credentialsText, std::vector<UI
     }
     {
         DisabledWithTooltip disabled(!credentials, "Please enter a valid credentials string");
-        bool clicked = centredButton("Set credentials", ImVec2(0, 0));
+        bool clicked = centredButton("Set credentials", autoSize);
         if (credentials && (clicked || entered)) {
             actions.push_back(SetCredentialsAction{*credentials});
             credentialsText.fill('\0');
         }
     }
 
-    centredSeparator(0.5f);
+    centredSeparator(separatorFraction);
     centredTextColored("If you have a credentials.bin file, use the following button to open a file browser to "
                        "load these credentials:",
                        palette::grey);
-    if (centredButton("Find credentials file", ImVec2(0, 0)))
+    if (centredButton("Find credentials file", autoSize))
         openCredentialsFileDialog(showDialog);
     if (pollCredentialsFileDialog() == credentialsDialogLoaded) {
         if (std::optional<Credentials> loaded = takeCredentialsFileDialogResult())
@@ -97,13 +98,13 @@ std::optional<OfflinePage> drawCredentialsSetup(const Fonts& fonts, IAppState& a
         return std::nullopt;
     if (app.credentialsFileExists()) {
         centredTextColored("Credentials found", palette::green);
-        if (centredButton("Clear credentials", ImVec2(0, 0)))
+        if (centredButton("Clear credentials", autoSize))
             actions.push_back(ClearCredentialsAction{});
     } else {
         drawCredentialsEntry(credentialsText, actions, showDialog);
     }
-    centredSeparator(0.5f);
-    if (centredButton("Back to main menu", ImVec2(0, 0)))
+    centredSeparator(separatorFraction);
+    if (centredButton("Back to main menu", autoSize))
         return MainMenuPage{};
     return std::nullopt;
 }

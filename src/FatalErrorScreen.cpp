@@ -1,14 +1,15 @@
 #include "FatalErrorScreen.h"
 
-#include <SDL3/SDL_timer.h>
 #include <imgui.h>
 
+#include "Clock.h"
 #include "Fonts.h"
 #include "ImGuiHelpers.h"
+#include "LobbyMessages.h"
 #include "Palette.h"
 #include "SDL3App.h"
 
-void runFatalErrorScreen(SDL3App& app, const Fonts& fonts, const std::string& message)
+void runFatalErrorScreen(SDL3App& app, const Fonts& fonts, IClock& clock, const std::string& message)
 {
     bool done = false;
     while (!done) {
@@ -22,15 +23,13 @@ void runFatalErrorScreen(SDL3App& app, const Fonts& fonts, const std::string& me
             if (drawFatalError(fonts, message))
                 done = true;
         }
-        SDL_Delay(1);
+        clock.sleepMilliseconds(1);
     }
 }
 
 bool drawFatalError(const Fonts& fonts, const std::string& message)
 {
-    ImFont* titleFont = fonts.fonts.at(2);
-    ImFont* smallFont = fonts.fonts.at(0);
-    ImGui::PushFont(titleFont, titleFont->LegacySize);
+    pushFont(fonts, titleFontEntry);
     FontGuard popTitle;
 
     placePageWindow();
@@ -42,19 +41,20 @@ bool drawFatalError(const Fonts& fonts, const std::string& message)
     centredTextColored("Fatal Error", palette::white);
     ImGui::Spacing();
 
-    ImGui::BeginChild("ErrorScroll", ImVec2(0.0f, 0.0f), ImGuiChildFlags_None,
-                      ImGuiWindowFlags_AlwaysVerticalScrollbar);
-    ImGui::PushFont(smallFont, smallFont->LegacySize);
-    centredWrappedText(message.c_str());
-    ImGui::PopFont();
+    ImGui::BeginChild("ErrorScroll", autoSize, ImGuiChildFlags_None, ImGuiWindowFlags_AlwaysVerticalScrollbar);
+    {
+        pushFont(fonts, smallFontEntry);
+        FontGuard small;
+        centredWrappedText(message.c_str());
+    }
 
     if (message == "Client version not accepted by server, please update your client")
-        drawWebLink(WebLink::Download);
+        drawWebLink(WebLink::Download, lobbyClientVersion);
     if (message == "Failed to open file: credentials.bin")
-        drawWebLink(WebLink::Signup);
+        drawWebLink(WebLink::Signup, lobbyClientVersion);
 
     ImGui::Spacing();
-    bool exitClicked = centredButton("Exit", ImVec2(0.0f, 0.0f));
+    bool exitClicked = centredButton("Exit", autoSize);
     ImGui::EndChild();
     return exitClicked;
 }

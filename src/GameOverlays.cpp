@@ -16,41 +16,40 @@
 namespace {
 
 constexpr ImVec4 overlayBackground(0.0f, 0.0f, 0.0f, 0.9f);
-constexpr ImVec4 disconnectedBackground(0.3f, 0.0f, 0.0f, 0.7f);
 constexpr ImVec4 noWinnerBorder(0.4f, 0.4f, 0.4f, 1.0f);
 constexpr ImVec4 waitingRed(0.8f, 0.2f, 0.2f, 1.0f);
+// The centred boxes: rounded, roomy, with a heavy border.
+constexpr float boxRounding = 15.0f;
+constexpr ImVec2 boxPadding(40.0f, 40.0f);
+constexpr float boxBorderSize = 3.0f;
+constexpr ImVec2 centrePivot(0.5f, 0.5f);
+constexpr ImVec2 bottomCentrePivot(0.5f, 1.0f);
+constexpr ImVec2 bottomRightPivot(1.0f, 1.0f);
 
 // Stalls before the waiting notice shows; the first frames of a game wait for every
 // client's first orders, so they are allowed longer.
 constexpr int stallFramesBeforeNotice = 60;
 constexpr int stallFramesBeforeNoticeAtStart = 180;
 
-void pushFont(const Fonts& fonts, int key)
-{
-    ImFont* font = fonts.fonts.at(key);
-    ImGui::PushFont(font, font->LegacySize);
-}
-
 void placeCentred()
 {
     const ImGuiIO& io = ImGui::GetIO();
-    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f), ImGuiCond_Always,
-                            ImVec2(0.5f, 0.5f));
-    ImGui::SetNextWindowSize(ImVec2(0.0f, 0.0f), ImGuiCond_Always);
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f), ImGuiCond_Always, centrePivot);
+    ImGui::SetNextWindowSize(autoSize, ImGuiCond_Always);
 }
 
 // The centred boxes' look; the caller pushes the border colour, if any, itself.
 void pushCentredBoxStyle()
 {
     ImGui::PushStyleColor(ImGuiCol_WindowBg, overlayBackground);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 15.0f);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(40.0f, 40.0f));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 3.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, boxRounding);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, boxPadding);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, boxBorderSize);
 }
 
 void popCentredBoxStyle()
 {
-    ImGui::PopStyleVar(3);
+    ImGui::PopStyleVar(/*count=*/3);
     ImGui::PopStyleColor();
 }
 
@@ -116,11 +115,10 @@ void drawConnectionStatus(const Fonts& fonts, const std::array<bool, 4>& slotDis
 
     const ImGuiIO& io = ImGui::GetIO();
     if (mobile)
-        ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y), ImGuiCond_Always,
-                                ImVec2(0.5f, 1.0f));
+        ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y), ImGuiCond_Always, bottomCentrePivot);
     else
-        ImGui::SetNextWindowPos(io.DisplaySize, ImGuiCond_Always, ImVec2(1.0f, 1.0f));
-    ImGui::SetNextWindowSize(ImVec2(0.0f, 0.0f), ImGuiCond_Always);
+        ImGui::SetNextWindowPos(io.DisplaySize, ImGuiCond_Always, bottomRightPivot);
+    ImGui::SetNextWindowSize(autoSize, ImGuiCond_Always);
     if (anyDisconnected)
         ImGui::PushStyleColor(ImGuiCol_WindowBg, disconnectedBackground);
     bool open = ImGui::Begin("##ConnectionStatus", nullptr, pageWindowFlags);
@@ -131,19 +129,19 @@ void drawConnectionStatus(const Fonts& fonts, const std::array<bool, 4>& slotDis
                 if (slotDisconnected[s])
                     centredTextColored(std::string(teamColours[s].name), teamColourVec(s));
         } else {
-            pushFont(fonts, 0);
+            pushFont(fonts, smallFontEntry);
             FontGuard font;
             centredTextColored(playerCount > 1 ? "All players connected" : "Single player", palette::white);
         }
 
         if (finished) {
             centredTextColored("(Game is ending)", palette::white);
-            if (centredButton("Abort game now", ImVec2(0, 0)))
+            if (centredButton("Abort game now", autoSize))
                 actions.push_back(AbandonGameAction{});
         } else if (allOthersDisconnected) {
-            if (centredButton("End game now", ImVec2(0, 0)))
+            if (centredButton("End game now", autoSize))
                 actions.push_back(EndGameNowAction{});
-        } else if (centredButton("Abandon game", ImVec2(0, 0))) {
+        } else if (centredButton("Abandon game", autoSize)) {
             actions.push_back(AbandonGameAction{});
         }
     }
@@ -166,14 +164,14 @@ void drawWinnerOverlay(const Fonts& fonts, IRunningGame* game, std::vector<uint1
     ImGui::PushStyleColor(ImGuiCol_Border, hasWinner ? teamColourVec(order[0]) : noWinnerBorder);
     if (ImGui::Begin("WinnerOverlay", nullptr, pageWindowFlags)) {
         {
-            pushFont(fonts, 2);
+            pushFont(fonts, titleFontEntry);
             FontGuard font;
             centredTextColored("Game Over", palette::white);
         }
-        centredSeparator(0.5f);
+        centredSeparator(separatorFraction);
         centredTextColored("Results", palette::white);
         {
-            pushFont(fonts, 0);
+            pushFont(fonts, smallFontEntry);
             FontGuard font;
             bool teamGame = teamCount < playerCount;
             for (std::size_t t : order) {
@@ -183,14 +181,14 @@ void drawWinnerOverlay(const Fonts& fonts, IRunningGame* game, std::vector<uint1
             }
         }
         if (playerCount > 1 && teamCount != 1) {
-            centredSeparator(0.5f);
+            centredSeparator(separatorFraction);
             if (hasWinner)
                 centredTextColored("Winner: %s!", teamColourVec(order[0]), teamColour(order[0]).name);
             else
                 centredTextColored("Tied game!", palette::white);
         }
-        centredSeparator(0.5f);
-        if (centredButton("Return to lobby", ImVec2(0, 0)))
+        centredSeparator(separatorFraction);
+        if (centredButton("Return to lobby", autoSize))
             actions.push_back(ReturnToLobbyAction{});
     }
     ImGui::End();
@@ -203,7 +201,7 @@ void drawWaitingOverlay(const Fonts& fonts, bool multiplayer)
     placeCentred();
     pushCentredBoxStyle();
     if (ImGui::Begin("WaitingForPlayersOverlay", nullptr, pageWindowFlags)) {
-        pushFont(fonts, 2);
+        pushFont(fonts, titleFontEntry);
         FontGuard font;
         centredTextColored(multiplayer ? "Waiting for players" : "Waiting for server", waitingRed);
     }

@@ -4,11 +4,16 @@
 #include <cstdint>
 #include <vector>
 
+#include <imgui.h>
+
 #include "GameResult.h"
 #include "UIAction.h"
 
 class Fonts;
 class IRunningGame;
+
+// The connection status turns dark red while anybody is disconnected.
+inline constexpr ImVec4 disconnectedBackground(0.3f, 0.0f, 0.0f, 0.7f);
 
 // The small windows over a running game: the connection status in a bottom corner, the
 // results once the game is over and a notice while the simulation waits for orders.

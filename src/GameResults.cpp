@@ -1,7 +1,9 @@
 #include "GameResults.h"
 
 #include <algorithm>
+#include <climits>
 #include <ctime>
+#include <optional>
 
 #include <imgui.h>
 
@@ -10,9 +12,9 @@
 #include "GameRegistry.h"
 #include "GameResult.h"
 #include "GameSettingsPanel.h"
-#include "HexPrefix.h"
 #include "IAppState.h"
 #include "IGame.h"
+#include "ImGuiHelpers.h"
 #include "LobbyViewState.h"
 #include "Palette.h"
 #include "PlayerDirectory.h"
@@ -21,6 +23,26 @@
 #include "TeamColours.h"
 
 namespace {
+
+// What a record lacks for a player is shown as absent.
+const std::string unknownName = "?";
+const std::vector<uint8_t> noReport;
+
+const std::string& nameOf(const GameRecord& record, std::size_t player)
+{
+    return player < record.names.size() ? record.names[player] : unknownName;
+}
+
+// A missing slot reads as one beyond the team colours, drawn in grey.
+uint16_t slotOf(const GameRecord& record, std::size_t player)
+{
+    return player < record.slots.size() ? record.slots[player] : static_cast<uint16_t>(teamColourCount);
+}
+
+const std::vector<uint8_t>& reportOf(const GameRecord& record, std::size_t player)
+{
+    return player < record.reportedResults.size() ? record.reportedResults[player] : noReport;
+}
 
 std::string localTimeText(uint64_t millisecondsSince1970)
 {
@@ -64,15 +86,50 @@ void drawStatus(const GameRecord& record)
         ImGui::TextUnformatted("Completed");
 }
 
-std::string joinedNames(const std::vector<std::string>& names)
+std::string joinedNames(const GameRecord& record)
 {
     std::string text;
-    for (const std::string& name : names) {
-        if (!text.empty())
+    for (std::size_t i = 0; i < record.ids.size(); ++i) {
+        if (i > 0)
             text += ", ";
-        text += name;
+        text += nameOf(record, i);
     }
     return text;
+}
+
+float widestText(std::initializer_list<const char*> texts)
+{
+    float widest = 0.0f;
+    for (const char* text : texts)
+        widest = std::max(widest, ImGui::CalcTextSize(text).x);
+    return widest;
+}
+
+// The date column fits any date, whatever the widths of the font's digits.
+float dateColumnWidth()
+{
+    float digit = 0.0f;
+    for (char c = '0'; c <= '9'; ++c) {
+        const char text[2] = {c, '\0'};
+        digit = std::max(digit, ImGui::CalcTextSize(text).x);
+    }
+    return std::max(14.0f * digit + ImGui::CalcTextSize("-- ::").x, ImGui::CalcTextSize("N/A").x);
+}
+
+void drawResultRow(const GameRecord& record, int row, int& selectedRow)
+{
+    ImGui::TableNextRow();
+    ImGui::PushID(row);
+    ImGui::TableNextColumn();
+    ImGui::TextUnformatted(record.time != 0 ? localTimeText(record.time).c_str() : "N/A");
+    ImGui::TableNextColumn();
+    if (ImGui::Selectable(typeLabel(record), row == selectedRow, ImGuiSelectableFlags_SpanAllColumns))
+        selectedRow = row;
+    ImGui::TableNextColumn();
+    drawStatus(record);
+    ImGui::TableNextColumn();
+    ImGui::TextUnformatted(joinedNames(record).c_str());
+    ImGui::PopID();
 }
 
 }  // namespace
@@ -91,32 +148,36 @@ bool resultsDisagree(const GameRecord& record)
     return false;
 }
 
-void drawGameResultsTable(const std::vector<GameRecord>& records, int& selectedRow)
+void drawGameResultsTable(std::size_t rows, const GameRecordAt& recordAt, int& selectedRow, ImVec2 size)
 {
-    if (!ImGui::BeginTable("GameResultsTable", 4,
-                           ImGuiTableFlags_RowBg | ImGuiTableFlags_Borders | ImGuiTableFlags_SizingFixedFit))
+    constexpr ImGuiTableFlags flags = ImGuiTableFlags_RowBg | ImGuiTableFlags_Borders | ImGuiTableFlags_SizingFixedFit |
+        ImGuiTableFlags_ScrollX | ImGuiTableFlags_ScrollY;
+    if (!ImGui::BeginTable("GameResultsTable", /*columns=*/4, flags, size))
         return;
-    ImGui::TableSetupColumn("Date/Time");
-    ImGui::TableSetupColumn("Type");
-    ImGui::TableSetupColumn("Status");
+    // Fixed widths, so that the columns keep still while rows scroll past.
+    ImGui::TableSetupScrollFreeze(/*cols=*/0, /*rows=*/1);
+    ImGui::TableSetupColumn("Date/Time", ImGuiTableColumnFlags_WidthFixed, dateColumnWidth());
+    ImGui::TableSetupColumn("Type", ImGuiTableColumnFlags_WidthFixed, widestText({"Co-op", "Ranked", "Friendly"}));
+    ImGui::TableSetupColumn("Status", ImGuiTableColumnFlags_WidthFixed,
+                            widestText({"Running", "No results", "Desynch or disagreement", "Completed"}));
     ImGui::TableSetupColumn("Players");
     ImGui::TableHeadersRow();
-    for (int i = 0; i < static_cast<int>(records.size()); ++i) {
-        const GameRecord& record = records[i];
-        ImGui::TableNextRow();
-        ImGui::PushID(i);
-        ImGui::TableSetColumnIndex(0);
-        ImGui::TextUnformatted(record.time != 0 ? localTimeText(record.time).c_str() : "N/A");
-        ImGui::TableSetColumnIndex(1);
-        if (ImGui::Selectable(typeLabel(record), i == selectedRow, ImGuiSelectableFlags_SpanAllColumns))
-            selectedRow = i;
-        ImGui::TableSetColumnIndex(2);
-        drawStatus(record);
-        ImGui::TableSetColumnIndex(3);
-        ImGui::TextUnformatted(joinedNames(record.names).c_str());
-        ImGui::PopID();
-    }
+    ImGuiListClipper clipper;
+    clipper.Begin(static_cast<int>(std::min<std::size_t>(rows, INT_MAX)));
+    while (clipper.Step())
+        for (int row = clipper.DisplayStart; row < clipper.DisplayEnd; ++row)
+            drawResultRow(recordAt(static_cast<std::size_t>(row)), row, selectedRow);
     ImGui::EndTable();
+}
+
+float gameResultsTableHeight(std::size_t rows, float most)
+{
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float row = ImGui::GetTextLineHeight() + 2.0f * style.CellPadding.y;
+    // The header row, the rows and the outer borders.
+    const float whole = static_cast<float>(rows + 1) * row + 2.0f;
+    const float available = most > 0.0f ? most : ImGui::GetContentRegionAvail().y;
+    return std::min(whole, std::max(available, row));
 }
 
 void drawResultDetails(IAppState& app, const std::string& gameName, const PlayerDirectory* directory,
@@ -125,16 +186,14 @@ void drawResultDetails(IAppState& app, const std::string& gameName, const Player
     ImGui::SeparatorText("Players");
     ImGui::Indent();
     for (std::size_t i = 0; i < record.ids.size(); ++i) {
-        // A record's lists may be shorter than its ids; at() ends such a record on the
-        // error screen instead of reading past them.
-        uint16_t slot = record.slots.at(i);
-        ImGui::PushID(slot);
-        ImGui::ColorButton("##slot_color", teamColourVec(slot), ImGuiColorEditFlags_NoTooltip);
+        // By position: a record may give two players one slot.
+        ImGui::PushID(static_cast<int>(i));
+        ImGui::ColorButton("##slot_color", teamColourVec(slotOf(record, i)), ImGuiColorEditFlags_NoTooltip);
         ImGui::SameLine();
-        ImGui::TextUnformatted(record.names.at(i).c_str());
+        ImGui::TextUnformatted(nameOf(record, i).c_str());
         if (ImGui::IsItemHovered())
-            playerTooltip(record.names[i], directory, record.ids[i]);
-        if (record.reportedResults.at(i).empty()) {
+            playerTooltip(nameOf(record, i), directory, record.ids[i]);
+        if (reportOf(record, i).empty()) {
             ImGui::SameLine();
             if (record.completed)
                 ImGui::TextColored(palette::red, "(abandoned or disconnected)");
@@ -174,10 +233,9 @@ void drawResultDetails(IAppState& app, const std::string& gameName, const Player
             ImGui::Text("Team %d: %s", static_cast<int>(t) + 1, text.c_str());
         } else {
             // The blob comes from a player's client: a team beyond the players has no name.
-            const std::string none;
-            const std::string& name = t < record.names.size() ? record.names[t] : none;
+            const std::string& name = t < record.ids.size() ? nameOf(record, t) : unknownName;
             ImGui::TextColored(teamColourVec(t), "%s ", teamColour(t).name);
-            ImGui::SameLine(0.0f, 0.0f);
+            ImGui::SameLine(/*offset_from_start_x=*/0.0f, /*spacing=*/0.0f);
             ImGui::Text("(%s): %s", name.c_str(), text.c_str());
         }
     }
@@ -187,20 +245,20 @@ void drawResultDetails(IAppState& app, const std::string& gameName, const Player
 
 namespace {
 
-void drawRecordingSection(IAppState& app, int id, std::vector<UIAction>& actions)
+void drawRecordingSection(IAppState& app, uint16_t id, std::vector<UIAction>& actions)
 {
     ImGui::SeparatorText("Recording");
-    auto [downloaded, requested] = app.recordingStatus(static_cast<uint16_t>(id));
+    auto [downloaded, requested] = app.recordingStatus(id);
     if (downloaded)
         ImGui::TextColored(palette::green, "Recording downloaded and available locally");
     else if (requested)
         ImGui::TextColored(palette::orange, "Downloading recording...");
     else if (ImGui::Button("Download recording"))
-        actions.push_back(RequestRecordingAction{static_cast<uint16_t>(id)});
+        actions.push_back(RequestRecordingAction{id});
     ImGui::Spacing();
 }
 
-void drawSelectedResult(IAppState& app, int id, std::vector<UIAction>& actions)
+void drawSelectedResult(IAppState& app, uint16_t id, std::vector<UIAction>& actions)
 {
     const GameRecord& record = app.serverGameRecord(id);
     GameConfig config;
@@ -213,35 +271,41 @@ void drawSelectedResult(IAppState& app, int id, std::vector<UIAction>& actions)
         drawRecordingSection(app, id, actions);
 }
 
+int rowOf(const std::vector<uint16_t>& ids, std::optional<uint16_t> id)
+{
+    auto found = id ? std::find(ids.begin(), ids.end(), *id) : ids.end();
+    return found == ids.end() ? -1 : static_cast<int>(found - ids.begin());
+}
+
 }  // namespace
 
-void drawGameResultsTab(LobbyViewState& view, IAppState& app, std::vector<UIAction>& actions)
+void drawGameResultsTab(const Fonts& fonts, LobbyViewState& view, IAppState& app, std::vector<UIAction>& actions)
 {
     drawSplitLayout(
         "GameResultsList",
         [&] {
             ImGui::Spacing();
-            std::vector<int> ids = app.serverGameRecordIds();
-            auto found = std::find(ids.begin(), ids.end(), view.selectedResult);
-            int selectedRow = found == ids.end() ? -1 : static_cast<int>(found - ids.begin());
+            const std::vector<uint16_t> ids = app.serverGameRecordIds();
+            int selectedRow = rowOf(ids, view.selectedResult);
             if (ids.empty()) {
                 ImGui::TextUnformatted("No game results yet");
             } else {
-                std::vector<GameRecord> records;
-                for (int id : ids)
-                    records.push_back(app.serverGameRecord(id));
-                drawGameResultsTable(records, selectedRow);
+                pushFont(fonts, smallFontEntry);
+                FontGuard font;
+                drawGameResultsTable(
+                    ids.size(), [&](std::size_t row) -> const GameRecord& { return app.serverGameRecord(ids[row]); },
+                    selectedRow, ImVec2(0.0f, gameResultsTableHeight(ids.size())));
             }
             // A selection the lobby client no longer holds is dropped before the details.
-            view.selectedResult = selectedRow == -1 ? -1 : ids[selectedRow];
+            view.selectedResult = selectedRow == -1 ? std::nullopt : std::optional<uint16_t>(ids[selectedRow]);
         },
         "GameResultsDetails",
         [&] {
             ImGui::Spacing();
             ImGui::Indent();
-            if (view.selectedResult == -1)
+            if (!view.selectedResult)
                 ImGui::TextUnformatted("Select a game result to show details");
             else
-                drawSelectedResult(app, view.selectedResult, actions);
+                drawSelectedResult(app, *view.selectedResult, actions);
         });
 }

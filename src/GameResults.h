@@ -1,11 +1,16 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <imgui.h>
 
 #include "Credentials.h"
 #include "UIAction.h"
 
+class Fonts;
 class IAppState;
 class PlayerDirectory;
 struct GameRecord;
@@ -13,12 +18,22 @@ struct LobbyViewState;
 
 // The lobby's "Game results" tab: every game the server reports, and the selected one's
 // details with its recording download.
-void drawGameResultsTab(LobbyViewState& view, IAppState& app, std::vector<UIAction>& actions);
-// The table of finished (or running) games; a click on a row selects it. selectedRow is
-// -1 for none.
-void drawGameResultsTable(const std::vector<GameRecord>& records, int& selectedRow);
+void drawGameResultsTab(const Fonts& fonts, LobbyViewState& view, IAppState& app, std::vector<UIAction>& actions);
+
+// The record in a given row of the results table.
+using GameRecordAt = std::function<const GameRecord&(std::size_t row)>;
+// The table of finished (or running) games in a scrolling region of the given size (0 on
+// an axis: the rest of the region); only the rows in view are drawn, so a table of any
+// length costs the same. A click on a row selects it; selectedRow is -1 for none.
+void drawGameResultsTable(std::size_t rows, const GameRecordAt& recordAt, int& selectedRow, ImVec2 size);
+// The height that shows a table of that many rows whole, in the current font, but no more
+// than the given height (the rest of the region when 0).
+float gameResultsTableHeight(std::size_t rows, float most = 0.0f);
+
 // The players of one record and the result they reported, or the disagreement between
 // their reports. Without a directory (local recordings) the tooltips show ids alone.
+// The per-player lists come from servers and files and may be shorter than the ids: a
+// missing name shows as "?", a missing slot in grey, a missing report as none.
 void drawResultDetails(IAppState& app, const std::string& gameName, const PlayerDirectory* directory,
                        const GameRecord& record);
 // True when two reported result blobs differ; players who reported nothing do not count.

@@ -28,19 +28,35 @@ void drawTeams(const std::vector<int32_t>& teams)
             if (teams[s] != t)
                 continue;
             ImGui::TextColored(teamColourVec(s), "%s ", teamColour(s).name);
-            ImGui::SameLine(0.0f, 0.0f);
+            ImGui::SameLine(/*offset_from_start_x=*/0.0f, /*spacing=*/0.0f);
             ImGui::TextUnformatted("player");
         }
         ImGui::TextUnformatted("Going to ");
-        ImGui::SameLine(0.0f, 0.0f);
+        ImGui::SameLine(/*offset_from_start_x=*/0.0f, /*spacing=*/0.0f);
         ImGui::TextColored(teamColourVec(t), "%s ", teamColour(t).name);
-        ImGui::SameLine(0.0f, 0.0f);
+        ImGui::SameLine(/*offset_from_start_x=*/0.0f, /*spacing=*/0.0f);
         ImGui::TextUnformatted("exit");
         ImGui::Unindent();
     }
 }
 
 }  // namespace
+
+void drawPlayerCounts(uint16_t first, uint16_t last, const ImVec4* colour)
+{
+    const float right = ImGui::GetWindowWidth();
+    for (int count = first; count <= last; ++count) {
+        ImGui::SameLine();
+        if (ImGui::GetCursorPosX() > right) {
+            ImGui::NewLine();
+            return;
+        }
+        if (colour)
+            ImGui::TextColored(*colour, "%d", count);
+        else
+            ImGui::Text("%d", count);
+    }
+}
 
 void drawGameSettingsPanel(const IGame& game, const GameConfig& config)
 {
@@ -51,12 +67,12 @@ void drawGameSettingsPanel(const IGame& game, const GameConfig& config)
     ImGui::TextUnformatted(config.gameName.c_str());
 
     if (config.type.index() == coopChallengeType) {
-        ImGui::TextUnformatted("Co-op or single player challenge, with fixed settings");
+        ImGui::TextWrapped("Co-op or single player challenge, with fixed settings");
         ImGui::TextColored(palette::orange, "Challenge description:");
         ImGui::SameLine();
         ImGui::TextUnformatted(game.coopChallenges().at(std::get<coopChallengeType>(config.type)).name.c_str());
     } else if (config.type.index() == rankedMatchType) {
-        ImGui::TextUnformatted("Ranked match, with fixed settings");
+        ImGui::TextWrapped("Ranked match, with fixed settings");
         ImGui::TextColored(palette::orange, "Match description:");
         ImGui::SameLine();
         ImGui::TextUnformatted(game.rankedMatches().at(std::get<rankedMatchType>(config.type)).name.c_str());
@@ -65,10 +81,7 @@ void drawGameSettingsPanel(const IGame& game, const GameConfig& config)
     }
 
     ImGui::TextColored(palette::orange, "Allowed player counts:");
-    for (int count = config.minPlayers; count <= config.maxPlayers; ++count) {
-        ImGui::SameLine();
-        ImGui::Text("%d", count);
-    }
+    drawPlayerCounts(config.minPlayers, config.maxPlayers, /*colour=*/nullptr);
     ImGui::TextColored(palette::orange, "Delay frames:");
     ImGui::SameLine();
     ImGui::Text("%d", config.delayFrames);

@@ -1,8 +1,16 @@
 #pragma once
 
+#include <cstdint>
+
+#include <imgui.h>
+
 class GameRegistry;
 class IGame;
 struct GameConfig;
+
+// The counts from first to last on the current line, in the colour (the text colour
+// when null); counts past the window's right edge are not drawn.
+void drawPlayerCounts(uint16_t first, uint16_t last, const ImVec4* colour);
 
 // The read-only summary of a room's game configuration: type, player counts, delay,
 // guest access, every setting's value and the teams of the chosen map.

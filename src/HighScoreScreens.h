@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -17,11 +18,12 @@ class PlayerDirectory;
 // "Show results" button was pressed this frame.
 
 // One list per co-op challenge beside the chosen list's table.
-std::optional<int> drawChallengeList(IAppState& app, const HighScoreStore& store, std::size_t& selectedList,
-                                     const std::vector<Challenge>& challenges, const PlayerDirectory& directory);
+std::optional<uint16_t> drawChallengeList(IAppState& app, const HighScoreStore& store, std::size_t& selectedList,
+                                          const std::vector<Challenge>& challenges, const PlayerDirectory& directory);
 // The store's single list of one-player games.
-std::optional<int> drawSinglePlayerList(IAppState& app, const HighScoreStore& store, const PlayerDirectory& directory);
+std::optional<uint16_t> drawSinglePlayerList(IAppState& app, const HighScoreStore& store,
+                                             const PlayerDirectory& directory);
 // The table of one list.
-std::optional<int> drawHighScoreDetails(IAppState& app, const HighScoreStore& store, std::size_t selectedList,
-                                        const PlayerDirectory& directory);
+std::optional<uint16_t> drawHighScoreDetails(IAppState& app, const HighScoreStore& store, std::size_t selectedList,
+                                             const PlayerDirectory& directory);
 void drawRankingsTable(IAppState& app, const std::vector<RankingEntry>& ranking);

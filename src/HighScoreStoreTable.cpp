@@ -4,7 +4,6 @@
 
 #include <imgui.h>
 
-#include "Fonts.h"
 #include "GameRecord.h"
 #include "HighScoreStore.h"
 #include "IAppState.h"
@@ -40,15 +39,14 @@ void HighScoreStore::drawTable(const Fonts& fonts, IAppState& app, const PlayerD
         centredTextColored("No scores yet for this challenge", palette::white);
         return;
     }
-    if (!ImGui::BeginTable("HighScoreTable", 2, tableFlags))
+    if (!ImGui::BeginTable("HighScoreTable", /*columns=*/2, tableFlags))
         return;
     ImGui::TableSetupColumn("Player");
     ImGui::TableSetupColumn("Result");
     ImGui::TableHeadersRow();
-    ImFont* small = fonts.fonts.at(0);
-    ImGui::PushFont(small, small->LegacySize);
+    pushFont(fonts, smallFontEntry);
     FontGuard font;
-    const std::vector<int> held = app.serverGameRecordIds();
+    const std::vector<uint16_t> held = app.serverGameRecordIds();
     for (const HighScoreEntry& entry : lists_.front()) {
         // The record may have left the lobby client's window of records: the result still shows.
         const bool isHeld = std::find(held.begin(), held.end(), entry.gameRecordIndex) != held.end();
@@ -59,7 +57,7 @@ void HighScoreStore::drawTable(const Fonts& fonts, IAppState& app, const PlayerD
             drawFirstPlayer(*record, directory);
         ImGui::TableSetColumnIndex(1);
         const bool teamGame = record && record->ids.size() > 1;
-        ImGui::Text("%s", app.resultText(name_, entry.scores, teamGame, false).c_str());
+        ImGui::Text("%s", app.resultText(name_, entry.scores, teamGame, /*brief=*/false).c_str());
     }
     ImGui::EndTable();
 }

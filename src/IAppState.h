@@ -79,8 +79,10 @@ public:
     virtual std::optional<Credentials> readCredentialsFile() = 0;
     virtual std::string resultText(std::string gameName, const std::vector<int64_t>& teamScore, bool teamGame,
                                    bool brief) = 0;
-    virtual std::vector<int> serverGameRecordIds() = 0;              // requires logged in
-    virtual const GameRecord& serverGameRecord(int id) = 0;          // requires logged in
+    // Requires logged in: the ids of the records the lobby client holds, in the server's
+    // order. Ids are 16-bit and count on from the server's first one, wrapping after 65535.
+    virtual std::vector<uint16_t> serverGameRecordIds() = 0;
+    virtual const GameRecord& serverGameRecord(uint16_t id) = 0;     // requires logged in and a held id
     virtual std::pair<bool, bool> recordingStatus(uint16_t id) = 0;  // requires logged in
     virtual const SectionTimer& timings() = 0;
 };

@@ -21,6 +21,7 @@ std::function<bool(const char* url)> openUrl = [](const char* url) { return SDL_
 namespace {
 
 constexpr ImVec4 linkBlue(0.4f, 0.7f, 1.0f, 1.0f);
+constexpr float linkBorderSize = 1.0f;
 // The failure lines under a web link: centred on the offline pages, left-aligned in plain
 // red on the fatal-error screen.
 constexpr ImVec4 linkAddressBlue(0.2f, 0.2f, 1.0f, 1.0f);
@@ -62,13 +63,19 @@ bool linkFailed[4] = {false, false, false, false};
 
 }  // namespace
 
+void pushFont(const Fonts& fonts, int entry)
+{
+    ImFont* font = fonts.fonts.at(entry);
+    ImGui::PushFont(font, font->LegacySize);
+}
+
 void centreNextItem(float itemWidth)
 {
     float x = (ImGui::GetWindowWidth() - itemWidth) * 0.5f;
     float cursorX = ImGui::GetCursorPosX();
     if (x > cursorX) {
         ImGui::Dummy(ImVec2(x - cursorX, 0.0f));
-        ImGui::SameLine(0.0f, 0.0f);
+        ImGui::SameLine(/*offset_from_start_x=*/0.0f, /*spacing=*/0.0f);
     }
 }
 
@@ -86,10 +93,10 @@ bool centredLinkButton(const std::string& label, ImVec2 size)
     ImGui::PushStyleColor(ImGuiCol_ButtonActive, ImVec4(linkBlue.x, linkBlue.y, linkBlue.z, 0.2f));
     ImGui::PushStyleColor(ImGuiCol_Border, linkBlue);
     ImGui::PushStyleColor(ImGuiCol_Text, linkBlue);
-    ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, linkBorderSize);
     bool clicked = ImGui::Button(label.c_str(), size);
     ImGui::PopStyleVar();
-    ImGui::PopStyleColor(5);
+    ImGui::PopStyleColor(/*count=*/5);
     return clicked;
 }
 
@@ -139,7 +146,7 @@ void centredSeparator(float fraction)
 void placePageWindow()
 {
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(viewport->Pos, ImGuiCond_Always, ImVec2(0.0f, 0.0f));
+    ImGui::SetNextWindowPos(viewport->Pos, ImGuiCond_Always, /*pivot=*/autoSize);
     ImGui::SetNextWindowSize(viewport->Size, ImGuiCond_Always);
 }
 
@@ -150,21 +157,22 @@ WindowEndGuard beginPage(const Fonts& fonts, const char* title)
         ImGui::End();
         return WindowEndGuard(true, false);
     }
-    ImFont* titleFont = fonts.fonts.at(2);
-    ImGui::PushFont(titleFont, titleFont->LegacySize);
-    centredTextColored(std::string(title), palette::white);
-    ImGui::PopFont();
+    {
+        pushFont(fonts, titleFontEntry);
+        FontGuard font;
+        centredTextColored(std::string(title), palette::white);
+    }
     ImGui::Spacing();
     ImGui::Separator();
     return WindowEndGuard(true, true);
 }
 
-void drawWebLink(WebLink link)
+void drawWebLink(WebLink link, uint32_t clientVersion)
 {
     const WebLinkInfo& l = info(link);
     bool& failed = linkFailed[static_cast<int>(link)];
-    if (centredLinkButton(l.label, ImVec2(0, 0))) {
-        std::string url = std::string(webSiteAddress) + l.page + (l.withVersion ? versionString(1008) : "");
+    if (centredLinkButton(l.label, autoSize)) {
+        std::string url = std::string(webSiteAddress) + l.page + (l.withVersion ? versionString(clientVersion) : "");
         failed = !openUrl(url.c_str());
     }
     if (!failed)

@@ -10,6 +10,20 @@
 
 class Fonts;
 
+// The entries of the Fonts map.
+inline constexpr int smallFontEntry = 0;  // tables, lists and logs
+inline constexpr int titleFontEntry = 2;
+
+// Pushes a font of the map at its own size; a FontGuard pops it. A missing entry throws
+// the map's std::out_of_range.
+void pushFont(const Fonts& fonts, int entry);
+
+// Size 0 on an axis lets Dear ImGui choose: a button fits its label, a child window or a
+// table takes the rest of the region.
+inline constexpr ImVec2 autoSize(0.0f, 0.0f);
+// Centred separators span half the width on every screen.
+inline constexpr float separatorFraction = 0.5f;
+
 // The common look of every screen: widgets centred against the current window's full width.
 // Moves the cursor so that an item of this width starts centred (or stays where it is
 // when the window is too narrow).
@@ -30,8 +44,9 @@ void placePageWindow();
 
 // The four places that open a page of the product's web site.
 enum class WebLink { GettingStarted, CredentialsSetup, Download, Signup };
-// Draws the link's button and, while its last click failed, the address to type.
-void drawWebLink(WebLink link);
+// Draws the link's button and, while its last click failed, the address to type. Pages
+// that are told the client's version get it as versionString(clientVersion).
+void drawWebLink(WebLink link, uint32_t clientVersion);
 // The site's address; pages are opened below it.
 extern const char* const webSiteAddress;
 // Opens a page in the system browser; replaceable so that tests never start a browser.

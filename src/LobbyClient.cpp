@@ -15,12 +15,6 @@ namespace {
 
 constexpr int connecting = 1;
 
-int64_t systemTicksNow()
-{
-    using Ticks = std::chrono::duration<int64_t, std::ratio<1, 10000000>>;
-    return std::chrono::duration_cast<Ticks>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
-
 }  // namespace
 
 LobbyClient::LobbyClient(std::shared_ptr<IReliableChannel> channel, uint16_t ownPlayer, std::string dataDir,
@@ -153,7 +147,7 @@ void LobbyClient::handleServerError(const uint8_t* body, size_t length)
         throw std::runtime_error("Failed to parse SERVER_ERROR message");
     if (error.fatal)
         throw std::runtime_error("Error received from server: " + error.text);
-    serverErrors_.push_back({std::move(error.text), systemTicksNow(), false});
+    serverErrors_.push_back({std::move(error.text), clock_.systemTicks(), false});
     while (serverErrors_.size() > maxServerErrors)
         serverErrors_.pop_front();
 }

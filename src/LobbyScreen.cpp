@@ -1,10 +1,10 @@
 #include "LobbyScreen.h"
 
-#include <chrono>
 #include <optional>
 
 #include <imgui.h>
 
+#include "Clock.h"
 #include "CreateRoomDialog.h"
 #include "Fonts.h"
 #include "GameRegistry.h"
@@ -23,13 +23,8 @@
 
 namespace {
 
-constexpr int64_t toastTicks = 100'000'000;  // 10 seconds of 100 ns
-
-int64_t systemTicksNow()
-{
-    using Ticks = std::chrono::duration<int64_t, std::ratio<1, 10000000>>;
-    return std::chrono::duration_cast<Ticks>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
+constexpr int64_t toastTicks = 10 * systemTicksPerSecond;
+constexpr std::size_t rankingLength = 50;
 
 const char* pageTitle(int page)
 {
@@ -45,31 +40,47 @@ const char* pageTitle(int page)
     }
 }
 
-void selectResult(LobbyViewState& view, std::optional<int> gameRecordId)
+void selectResult(LobbyViewState& view, std::optional<uint16_t> gameRecordId)
 {
     if (gameRecordId) {
-        view.selectedResult = *gameRecordId;
+        view.selectedResult = gameRecordId;
         view.showResultsRequested = true;
     }
 }
 
-void drawMultiplayerTabs(LobbyViewState& view, IAppState& app, std::vector<UIAction>& actions)
+// The tab bar and its labels are drawn in the small font, so that all eight labels fit a
+// 1280-pixel window whole; the tabs' contents use the default font.
+bool beginTabBar(const Fonts& fonts)
 {
-    if (!ImGui::BeginTabBar("MultiplayerTabs"))
+    pushFont(fonts, smallFontEntry);
+    FontGuard font;
+    return ImGui::BeginTabBar("MultiplayerTabs");
+}
+
+bool beginTab(const Fonts& fonts, const char* label, ImGuiTabItemFlags flags = ImGuiTabItemFlags_None)
+{
+    pushFont(fonts, smallFontEntry);
+    FontGuard font;
+    return ImGui::BeginTabItem(label, nullptr, flags);
+}
+
+void drawMultiplayerTabs(const Fonts& fonts, LobbyViewState& view, IAppState& app, std::vector<UIAction>& actions)
+{
+    if (!beginTabBar(fonts))
         return;
-    if (ImGui::BeginTabItem("Rooms and players")) {
+    if (beginTab(fonts, "Rooms and players")) {
         drawSplitLayout(
             "ServerOverview", [&] { drawRoomsAndPlayers(view, app, actions); }, "GameRoomDetails",
             [&] { drawRoomDetails(view, app, view.selectedRoom, actions); });
         ImGui::EndTabItem();
     }
-    ImGuiTabItemFlags resultsFlags = view.showResultsRequested ? ImGuiTabItemFlags_SetSelected : 0;
-    if (ImGui::BeginTabItem("Game results", nullptr, resultsFlags)) {
+    ImGuiTabItemFlags resultsFlags = view.showResultsRequested ? ImGuiTabItemFlags_SetSelected : ImGuiTabItemFlags_None;
+    if (beginTab(fonts, "Game results", resultsFlags)) {
         view.showResultsRequested = false;
-        drawGameResultsTab(view, app, actions);
+        drawGameResultsTab(fonts, view, app, actions);
         ImGui::EndTabItem();
     }
-    if (ImGui::BeginTabItem("High scores")) {
+    if (beginTab(fonts, "High scores")) {
         ImGui::Spacing();
         const HighScoreStore& store = app.glintmarchHighScores();
         const IGame& game = *app.games().lookup(store.name());
@@ -77,7 +88,7 @@ void drawMultiplayerTabs(LobbyViewState& view, IAppState& app, std::vector<UIAct
                      drawChallengeList(app, store, view.highScoreList, game.coopChallenges(), app.knownPlayers()));
         ImGui::EndTabItem();
     }
-    if (ImGui::BeginTabItem("Snarvels high scores")) {
+    if (beginTab(fonts, "Snarvels high scores")) {
         ImGui::Spacing();
         selectResult(view, drawSinglePlayerList(app, app.snarvelsHighScores(), app.knownPlayers()));
         ImGui::EndTabItem();
@@ -88,12 +99,12 @@ void drawMultiplayerTabs(LobbyViewState& view, IAppState& app, std::vector<UIAct
         {"Snarvels rankings", &app.snarvelsRatings()},
     };
     for (const auto& [label, table] : rankings) {
-        if (ImGui::BeginTabItem(label)) {
-            drawRankingsTable(app, table->ranking(50));
+        if (beginTab(fonts, label)) {
+            drawRankingsTable(app, table->ranking(rankingLength));
             ImGui::EndTabItem();
         }
     }
-    if (ImGui::BeginTabItem("Name change")) {
+    if (beginTab(fonts, "Name change")) {
         ImGui::Spacing();
         drawNameChange(app, view, actions);
         ImGui::EndTabItem();
@@ -101,13 +112,13 @@ void drawMultiplayerTabs(LobbyViewState& view, IAppState& app, std::vector<UIAct
     ImGui::EndTabBar();
 }
 
-void drawMultiplayerPage(LobbyViewState& view, IAppState& app, std::vector<UIAction>& actions)
+void drawMultiplayerPage(const Fonts& fonts, LobbyViewState& view, IAppState& app, std::vector<UIAction>& actions)
 {
     const ImGuiStyle& style = ImGui::GetStyle();
     ImVec2 available = ImGui::GetContentRegionAvail();
     float height = available.y - (ImGui::GetFrameHeightWithSpacing() + style.ItemSpacing.y);
     if (ImGui::BeginChild("MultiplayerContent", ImVec2(available.x, height)))
-        drawMultiplayerTabs(view, app, actions);
+        drawMultiplayerTabs(fonts, view, app, actions);
     ImGui::EndChild();
     if (ImGui::Button("Disconnect from server"))
         actions.push_back(DisconnectAction{});
@@ -115,11 +126,13 @@ void drawMultiplayerPage(LobbyViewState& view, IAppState& app, std::vector<UIAct
 
 }  // namespace
 
-void drawLobby(const Fonts& fonts, LobbyViewState& view, IAppState& app, std::vector<UIAction>& actions)
+void drawLobby(const Fonts& fonts, LobbyViewState& view, IAppState& app, IClock& clock, std::vector<UIAction>& actions)
 {
     const std::optional<PlayerRecord>& own = app.lobbyState().player(app.ownPlayerId());
-    int ownRoom = own ? own->room : -1;
-    if (ownRoom != -1)
+    // A room field below -1 from the server names no room either.
+    const std::optional<uint16_t> ownRoom =
+        own && own->room >= 0 ? std::optional<uint16_t>(static_cast<uint16_t>(own->room)) : std::nullopt;
+    if (ownRoom)
         view.lobbyPage = 2;
     else if (view.lobbyPage == 2)
         view.lobbyPage = 0;
@@ -128,7 +141,7 @@ void drawLobby(const Fonts& fonts, LobbyViewState& view, IAppState& app, std::ve
         WindowEndGuard page = beginPage(fonts, pageTitle(view.lobbyPage));
         if (page.isOpen()) {
             if (view.lobbyPage == 0) {
-                drawMultiplayerPage(view, app, actions);
+                drawMultiplayerPage(fonts, view, app, actions);
             } else if (view.lobbyPage == 1) {
                 drawCreateRoom(view, app, actions);
             } else if (view.lobbyPage == 2) {
@@ -138,12 +151,7 @@ void drawLobby(const Fonts& fonts, LobbyViewState& view, IAppState& app, std::ve
             }
         }
     }
-    drawErrorToast(app.serverLog());
-}
-
-void drawErrorToast(const std::deque<ServerErrorEntry>& serverLog)
-{
-    drawErrorToast(serverLog, systemTicksNow());
+    drawErrorToast(app.serverLog(), clock.systemTicks());
 }
 
 void drawErrorToast(const std::deque<ServerErrorEntry>& serverLog, int64_t now)
@@ -154,8 +162,8 @@ void drawErrorToast(const std::deque<ServerErrorEntry>& serverLog, int64_t now)
     if (newest.shown || now - newest.time > toastTicks)
         return;
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y), ImGuiCond_Always, ImVec2(0.5f, 1.0f));
-    ImGui::SetNextWindowSize(ImVec2(0, 0), ImGuiCond_Always);
+    ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y), ImGuiCond_Always, /*pivot=*/ImVec2(0.5f, 1.0f));
+    ImGui::SetNextWindowSize(autoSize, ImGuiCond_Always);
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
         ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
         ImGuiWindowFlags_NoNavFocus;

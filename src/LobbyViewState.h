@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "GameSettings.h"
@@ -13,9 +14,10 @@
 struct LobbyViewState {
     int gameTypeChoice = 0;  // create-room "Game type": 0 friendly, 1 co-op or single player challenge, 2 ranked
     int lobbyPage = 0;       // 0 Multiplayer, 1 Create Room, 2 Game Room
-    int selectedRoom = -1;
-    int hoveredRoom = -1;               // the room card under the mouse in the previous frame
-    int selectedResult = -1;            // id of a server game record
+    // Room indices and game record ids are the server's 16-bit numbers; absent: none.
+    std::optional<uint16_t> selectedRoom;
+    std::optional<uint16_t> hoveredRoom;  // the room card under the mouse in the previous frame
+    std::optional<uint16_t> selectedResult;
     bool showResultsRequested = false;  // brings the "Game results" tab to the front once
     uint32_t glintmarchChallenge = 0;
     uint32_t glintmarchRankedMatch = 0;

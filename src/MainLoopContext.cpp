@@ -272,9 +272,7 @@ void MainLoopContext::reportOnlineGameOver(OnlineSession& online)
         GameRecord record;
         record.gameConfig = lobby.runningGameConfig();
         record.completed = true;
-        record.time = static_cast<uint64_t>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-                .count());
+        record.time = millisecondsSince1970(*state_.frameClock.clock);
         for (uint16_t player : online.participantPlayers) {
             const std::optional<PlayerRecord>& entry = lobby.lobbyState().player(player);
             record.ids.push_back(entry ? entry->id : PlayerId{});

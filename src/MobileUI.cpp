@@ -46,15 +46,9 @@ constexpr std::size_t shownRankings = 10;
 
 constexpr ImGuiTableFlags tableFlags = ImGuiTableFlags_RowBg | ImGuiTableFlags_Borders | ImGuiTableFlags_SizingFixedFit;
 
-void pushFont(const Fonts& fonts, int key)
-{
-    ImFont* font = fonts.fonts.at(key);
-    ImGui::PushFont(font, font->LegacySize);
-}
-
 void drawTitle(const Fonts& fonts, const char* title)
 {
-    pushFont(fonts, 2);
+    pushFont(fonts, titleFontEntry);
     FontGuard font;
     centredTextColored(std::string(title), palette::white);
 }
@@ -172,9 +166,10 @@ void MobileUI::draw(IAppState& app, SDL_Texture*, std::vector<UIAction>& actions
         impl_->drawLobbyWindow(app, actions);
     } else if (app.isServerGameRunning()) {
         drawGameOverlays(*impl_->fonts, app.runningGame(), app.gameTeams(), app.localPlayerIndex(),
-                         app.disconnectedPlayers(), app.stalledFrames(), actions, true);
+                         app.disconnectedPlayers(), app.stalledFrames(), actions, /*mobile=*/true);
     } else {
-        drawLocalGameOverlays(*impl_->fonts, app.runningGame(), app.gameTeams(), app.localPlayerIndex(), actions, true);
+        drawLocalGameOverlays(*impl_->fonts, app.runningGame(), app.gameTeams(), app.localPlayerIndex(), actions,
+                              /*mobile=*/true);
     }
 }
 
@@ -185,7 +180,7 @@ void MobileUI::Impl::drawLobbyWindow(IAppState& app, std::vector<UIAction>& acti
         ImGui::End();
         return;
     }
-    WindowEndGuard window(true, true);
+    WindowEndGuard window(/*begun=*/true, /*endOwed=*/true);
     const float width = ImGui::GetContentRegionAvail().x - buttonMargin;
     // A room that does not list the own player is no room to show: the chosen page stays.
     if (const RoomRecord* room = ownRoom(app)) {
@@ -349,7 +344,7 @@ void MobileUI::Impl::drawCreateGame(IAppState& app, float width, std::vector<UIA
     ImGui::SetNextItemWidth(width);
     ImGui::SliderScalar("##delay_frames", ImGuiDataType_U8, &createDelayFrames, &minDelayFrames, &maxDelayFrames, "%d",
                         ImGuiSliderFlags_AlwaysClamp);
-    ImGui::PopStyleVar(2);
+    ImGui::PopStyleVar(/*count=*/2);
     ImGui::Spacing();
     ImGui::Spacing();
 
@@ -428,7 +423,7 @@ void drawMobilePlayerCard(IAppState& app, uint16_t player, const PlayerRecord& r
     } else {
         ImGui::PushStyleColor(ImGuiCol_ChildBg, palette::otherCardBackground);
     }
-    if (ImGui::BeginChild("##card", ImVec2(0.0f, 0.0f), ImGuiChildFlags_Borders | ImGuiChildFlags_AutoResizeY)) {
+    if (ImGui::BeginChild("##card", autoSize, ImGuiChildFlags_Borders | ImGuiChildFlags_AutoResizeY)) {
         ImGui::AlignTextToFramePadding();
         ImGui::TextColored(palette::light, "%s", app.knownPlayers().name(record.id).c_str());
         uint16_t position = 0;
@@ -462,13 +457,13 @@ void drawMobileRankings(const Fonts& fonts, IAppState& app, const std::vector<Ra
         ImGui::TextUnformatted("No ranked players yet");
         return;
     }
-    if (!ImGui::BeginTable("RankingsTable", 3, tableFlags))
+    if (!ImGui::BeginTable("RankingsTable", /*columns=*/3, tableFlags))
         return;
     ImGui::TableSetupColumn("Rank");
     ImGui::TableSetupColumn("Player");
     ImGui::TableSetupColumn("Rating");
     ImGui::TableHeadersRow();
-    pushFont(fonts, 0);
+    pushFont(fonts, smallFontEntry);
     FontGuard font;
     const PlayerDirectory& directory = app.knownPlayers();
     for (std::size_t k = 0; k < ranking.size(); ++k) {

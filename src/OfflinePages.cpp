@@ -15,14 +15,12 @@
 #include "GameTitles.h"
 #include "IAppState.h"
 #include "ImGuiHelpers.h"
+#include "LobbyMessages.h"
 #include "Palette.h"
 #include "Recording.h"
 #include "TutorialProgress.h"
 
 namespace {
-
-// The game whose tutorials the client offers.
-constexpr uint32_t clientVersion = 1008;
 
 struct PageContext {
     const Fonts& fonts;
@@ -50,27 +48,27 @@ NextPage drawMainMenu(PageContext& context)
     placePageWindow();
     if (ImGui::Begin("MainMenu", nullptr, pageWindowFlags)) {
         drawBanner(context.banner);
-        centredTextColored("Game client version %s", palette::orange, versionString(clientVersion).c_str());
-        drawWebLink(WebLink::GettingStarted);
-        centredSeparator(0.5f);
+        centredTextColored("Game client version %s", palette::orange, versionString(lobbyClientVersion).c_str());
+        drawWebLink(WebLink::GettingStarted, lobbyClientVersion);
+        centredSeparator(separatorFraction);
 
-        if (centredButton("Toggle full screen mode", ImVec2(0, 0)))
+        if (centredButton("Toggle full screen mode", autoSize))
             context.actions.push_back(ToggleFullscreenAction{});
-        if (centredButton("Glintmarch tutorial", ImVec2(0, 0)))
+        if (centredButton("Glintmarch tutorial", autoSize))
             next = TutorialsPage{};
-        if (centredButton("Credentials setup", ImVec2(0, 0)))
+        if (centredButton("Credentials setup", autoSize))
             next = CredentialsSetupPage{};
         {
             DisabledWithTooltip disabled(!context.app.credentialsFileExists(),
                                          "Please setup credentials for connection");
-            if (centredButton("Connect to server", ImVec2(0, 0)))
+            if (centredButton("Connect to server", autoSize))
                 context.actions.push_back(ConnectAction{});
         }
-        if (centredButton("Recording replay", ImVec2(0, 0))) {
+        if (centredButton("Recording replay", autoSize)) {
             context.actions.push_back(RefreshRecordingsAction{});
             next = RecordingReplayPage{-1};
         }
-        if (centredButton("Quit to desktop", ImVec2(0, 0)))
+        if (centredButton("Quit to desktop", autoSize))
             context.actions.push_back(QuitAction{});
     }
     ImGui::End();
@@ -104,12 +102,12 @@ void drawTutorialEntry(uint16_t index, const IGame::TutorialInfo& tutorial, cons
     } else if (attempts > 0) {
         label = "Retry";
     }
-    if (centredButton(label, ImVec2(0, 0)))
+    if (centredButton(label, autoSize))
         actions.push_back(PlayTutorialAction{index});
-    if (state == NotDone && attempts > 0 && centredButton("Skip", ImVec2(0, 0)))
+    if (state == NotDone && attempts > 0 && centredButton("Skip", autoSize))
         actions.push_back(SkipTutorialAction{index});
     ImGui::PopID();
-    centredSeparator(0.5f);
+    centredSeparator(separatorFraction);
 }
 
 NextPage drawTutorialList(PageContext& context)
@@ -122,7 +120,7 @@ NextPage drawTutorialList(PageContext& context)
     for (uint16_t i = 0; i < game.tutorialCount(); ++i)
         drawTutorialEntry(i, game.tutorialInfo(i), progress, context.actions);
     ImGui::Spacing();
-    if (centredButton("Return to main menu", ImVec2(0, 0)))
+    if (centredButton("Return to main menu", autoSize))
         return MainMenuPage{};
     return std::nullopt;
 }
@@ -157,10 +155,17 @@ NextPage drawRecordingReplay(PageContext& context, int& selected)
     if (listVisible) {
         ImGui::Spacing();
         const std::vector<GameRecord>& records = context.app.recordingRecords();
-        if (records.empty())
+        if (records.empty()) {
             ImGui::TextUnformatted("No compatible recordings found");
-        else
-            drawGameResultsTable(records, selected);
+        } else {
+            pushFont(context.fonts, smallFontEntry);
+            FontGuard font;
+            // The buttons below stay in view however long the list is.
+            const float room = ImGui::GetContentRegionAvail().y - ImGui::GetFrameHeightWithSpacing();
+            drawGameResultsTable(
+                records.size(), [&](std::size_t row) -> const GameRecord& { return records[row]; }, selected,
+                ImVec2(0.0f, gameResultsTableHeight(records.size(), room)));
+        }
         {
             bool replayable = selected >= 0 && selected < static_cast<int>(context.app.recordings().size());
             DisabledWithTooltip disabled(!replayable, "Please select a game to replay");

@@ -13,6 +13,7 @@
 #include "IAppState.h"
 #include "IGame.h"
 #include "ImGuiGuards.h"
+#include "ImGuiHelpers.h"
 #include "LobbyState.h"
 #include "LobbyViewState.h"
 #include "MapLookup.h"
@@ -34,6 +35,19 @@ constexpr ImVec4 ownCardBackground(0.25f, 0.2f, 0.1f, 1.0f);
 constexpr ImVec4 ownCardBorder(1.0f, 0.8f, 0.2f, 0.8f);
 constexpr ImVec4 otherCardBackground(0.15f, 0.15f, 0.2f, 1.0f);
 constexpr ImVec4 readyBoxBackground(0.3f, 0.3f, 0.35f, 1.0f);
+constexpr float playerCardRounding = 12.0f;
+constexpr float ownCardBorderSize = 2.0f;
+constexpr float playerCardInset = 50.0f;  // the cards are this much narrower than the list
+// The white border of the own requested slot and of a requested slot's colour square.
+constexpr float requestedSlotBorderSize = 2.0f;
+// The slot buttons' colour: a little transparent, full when hovered, darker when pressed.
+constexpr float slotButtonAlpha = 0.8f;
+constexpr float slotButtonHoveredAlpha = 1.0f;
+constexpr float slotButtonActiveAlpha = 0.6f;
+// The room page's column, centred, narrowed to the window less a margin on each side.
+constexpr float roomColumnWidth = 600.0f;
+constexpr float roomColumnMargin = 20.0f;
+constexpr float playersListHeight = 350.0f;
 
 constexpr ImGuiTableFlags playerTableFlags =
     ImGuiTableFlags_RowBg | ImGuiTableFlags_Borders | ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_NoHostExtendX;
@@ -62,10 +76,19 @@ std::vector<bool> memberReadyFlags(const RoomRecord& room)
     return flags;
 }
 
-const std::optional<RoomRecord>& roomAt(const LobbyState& lobby, int index)
+// The own player's room; absent while the player is in no room (-1, or any other
+// negative value a server might send).
+std::optional<uint16_t> roomOf(const std::optional<PlayerRecord>& player)
+{
+    if (!player || player->room < 0)
+        return std::nullopt;
+    return static_cast<uint16_t>(player->room);
+}
+
+const std::optional<RoomRecord>& roomAt(const LobbyState& lobby, std::optional<uint16_t> index)
 {
     static const std::optional<RoomRecord> absent;
-    return index >= 0 && index <= UINT16_MAX ? lobby.room(static_cast<uint16_t>(index)) : absent;
+    return index ? lobby.room(*index) : absent;
 }
 
 bool isConnectedInGame(const LobbyState& lobby, uint16_t player)
@@ -74,9 +97,9 @@ bool isConnectedInGame(const LobbyState& lobby, uint16_t player)
     return lobby.isConnectedInGame(player, position);
 }
 
-bool holdsRecord(IAppState& app, int id)
+bool holdsRecord(IAppState& app, uint16_t id)
 {
-    std::vector<int> ids = app.serverGameRecordIds();
+    const std::vector<uint16_t> ids = app.serverGameRecordIds();
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
@@ -114,8 +137,85 @@ void drawMemberName(const PlayerDirectory& directory, const std::optional<Player
     }
 }
 
-void drawRoomCard(LobbyViewState& view, IAppState& app, int i, const RoomRecord& room, int& hovered,
-                  const PlayerId& ownId, uint16_t ownPlayer, std::vector<UIAction>& actions)
+// Room cards share one size, so that the list can skip whole rows of cards out of view:
+// the size of the fullest card. A card lists at most a full room's members (one per team
+// colour); a room with more scrolls its members' table.
+constexpr std::size_t cardMemberRows = teamColourCount;
+constexpr float cardWidthInFontSizes = 16.0f;
+
+struct CardContent {
+    bool description = false;
+    std::size_t memberRows = 0;
+};
+
+CardContent fullestCard(const LobbyState& lobby, const std::vector<uint16_t>& rooms)
+{
+    CardContent content;
+    for (uint16_t i : rooms) {
+        const RoomRecord& room = *lobby.rooms[i];
+        content.description = content.description || !room.description.empty();
+        content.memberRows = std::max(content.memberRows, std::min(room.members.size(), cardMemberRows));
+    }
+    return content;
+}
+
+float memberTableHeight(std::size_t memberRows)
+{
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float row = ImGui::GetTextLineHeight() + 2.0f * style.CellPadding.y;
+    return static_cast<float>(1 + memberRows) * row + 2.0f * style.CellPadding.y;
+}
+
+// Title, description, type, map and player counts; the members' table; the status line
+// and the join button.
+float roomCardHeight(const CardContent& content)
+{
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float lines = content.description ? 6.0f : 5.0f;
+    return 2.0f * style.WindowPadding.y + lines * ImGui::GetTextLineHeightWithSpacing() +
+        memberTableHeight(content.memberRows) + style.ItemSpacing.y + ImGui::GetFrameHeight();
+}
+
+void drawMemberRow(const LobbyState& lobby, const PlayerDirectory& directory, const RoomRecord& room, std::size_t k,
+                   uint16_t ownPlayer)
+{
+    uint16_t member = room.members[k];
+    ImGui::TableNextRow();
+    ImGui::TableNextColumn();
+    drawMemberName(directory, lobby.player(member), member == ownPlayer);
+    ImGui::TableNextColumn();
+    if (isConnectedInGame(lobby, member))
+        ImGui::TextColored(palette::red, "In game");
+    else if (memberReady(room, k))
+        ImGui::TextColored(palette::green, "Ready");
+    else
+        ImGui::TextColored(palette::grey, "In lobby");
+}
+
+void drawMemberTable(const LobbyState& lobby, const PlayerDirectory& directory, const RoomRecord& room,
+                     uint16_t ownPlayer)
+{
+    const bool scrolls = room.members.size() > cardMemberRows;
+    const ImGuiTableFlags flags =
+        scrolls ? (playerTableFlags & ~ImGuiTableFlags_NoHostExtendX) | ImGuiTableFlags_ScrollY : playerTableFlags;
+    const ImVec2 size(0.0f, scrolls ? memberTableHeight(cardMemberRows) : 0.0f);
+    if (!ImGui::BeginTable("Players", /*columns=*/2, flags, size))
+        return;
+    ImGui::TableSetupScrollFreeze(/*cols=*/0, /*rows=*/1);
+    ImGui::TableSetupColumn("Name");
+    ImGui::TableSetupColumn("Status");
+    ImGui::TableHeadersRow();
+    ImGuiListClipper clipper;
+    clipper.Begin(static_cast<int>(room.members.size()));
+    while (clipper.Step())
+        for (int k = clipper.DisplayStart; k < clipper.DisplayEnd; ++k)
+            drawMemberRow(lobby, directory, room, static_cast<std::size_t>(k), ownPlayer);
+    ImGui::EndTable();
+}
+
+void drawRoomCard(LobbyViewState& view, IAppState& app, uint16_t i, const RoomRecord& room, ImVec2 size,
+                  std::optional<uint16_t>& hovered, const PlayerId& ownId, uint16_t ownPlayer,
+                  std::vector<UIAction>& actions)
 {
     const LobbyState& lobby = app.lobbyState();
     const PlayerDirectory& directory = app.knownPlayers();
@@ -125,8 +225,8 @@ void drawRoomCard(LobbyViewState& view, IAppState& app, int i, const RoomRecord&
     else if (i == view.hoveredRoom)
         tint = hoveredCardTint;
     ImGui::PushStyleColor(ImGuiCol_ChildBg, tint);
-    bool visible = ImGui::BeginChild(static_cast<ImGuiID>(i + 1), ImVec2(0, 0),
-                                     ImGuiChildFlags_Borders | ImGuiChildFlags_AutoResizeY);
+    bool visible = ImGui::BeginChild(static_cast<ImGuiID>(i + 1), size, ImGuiChildFlags_Borders,
+                                     ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
     ImGui::PopStyleColor();
     if (visible) {
         if (ImGui::IsWindowHovered() && !ImGui::IsAnyItemHovered()) {
@@ -150,29 +250,8 @@ void drawRoomCard(LobbyViewState& view, IAppState& app, int i, const RoomRecord&
                                lookup(game->resolveSettings(config.type).strings, "Map").c_str());
         }
         ImGui::TextColored(palette::grey, "Allowed player counts:");
-        for (int count = config.minPlayers; count <= config.maxPlayers; ++count) {
-            ImGui::SameLine();
-            ImGui::TextColored(palette::orange, "%d", count);
-        }
-        if (ImGui::BeginTable("Players", 2, playerTableFlags)) {
-            ImGui::TableSetupColumn("Name");
-            ImGui::TableSetupColumn("Status");
-            ImGui::TableHeadersRow();
-            for (std::size_t k = 0; k < room.members.size(); ++k) {
-                uint16_t member = room.members[k];
-                ImGui::TableNextRow();
-                ImGui::TableSetColumnIndex(0);
-                drawMemberName(directory, lobby.player(member), member == ownPlayer);
-                ImGui::TableSetColumnIndex(1);
-                if (isConnectedInGame(lobby, member))
-                    ImGui::TextColored(palette::red, "In game");
-                else if (memberReady(room, k))
-                    ImGui::TextColored(palette::green, "Ready");
-                else
-                    ImGui::TextColored(palette::grey, "In lobby");
-            }
-            ImGui::EndTable();
-        }
+        drawPlayerCounts(config.minPlayers, config.maxPlayers, &palette::orange);
+        drawMemberTable(lobby, directory, room, ownPlayer);
         if (room.runningGame) {
             ImGui::TextColored(palette::red, "Game running");
         } else {
@@ -180,11 +259,62 @@ void drawRoomCard(LobbyViewState& view, IAppState& app, int i, const RoomRecord&
             ImGui::TextColored(free != 0 ? palette::green : palette::red, "Slots available: %d", free);
             bool admitted = config.allowGuests || !directory.isGuest(ownId);
             if (admitted && free != 0 && room.canJoin() && ImGui::Button("Join this room"))
-                actions.push_back(JoinRoomAction{static_cast<uint16_t>(i)});
+                actions.push_back(JoinRoomAction{i});
         }
         ImGui::Unindent();
     }
     ImGui::EndChild();
+}
+
+// The rooms as a grid of cards, as many to a row as fit; only the rows in view are drawn.
+void drawRoomCards(LobbyViewState& view, IAppState& app, const std::vector<uint16_t>& rooms,
+                   std::optional<uint16_t>& hovered, const PlayerId& ownId, uint16_t ownPlayer,
+                   std::vector<UIAction>& actions)
+{
+    const LobbyState& lobby = app.lobbyState();
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    const float available = ImGui::GetContentRegionAvail().x;
+    const float minimumWidth = cardWidthInFontSizes * ImGui::GetFontSize();
+    const std::size_t columns =
+        std::max<std::size_t>(1, static_cast<std::size_t>((available + spacing) / (minimumWidth + spacing)));
+    const ImVec2 card((available - spacing * static_cast<float>(columns - 1)) / static_cast<float>(columns),
+                      roomCardHeight(fullestCard(lobby, rooms)));
+    const std::size_t rows = (rooms.size() + columns - 1) / columns;
+    ImGuiListClipper clipper;
+    clipper.Begin(static_cast<int>(rows), card.y + ImGui::GetStyle().ItemSpacing.y);
+    while (clipper.Step()) {
+        for (int row = clipper.DisplayStart; row < clipper.DisplayEnd; ++row) {
+            for (std::size_t c = 0; c < columns; ++c) {
+                const std::size_t k = static_cast<std::size_t>(row) * columns + c;
+                if (k >= rooms.size())
+                    break;
+                if (c > 0)
+                    ImGui::SameLine();
+                drawRoomCard(view, app, rooms[k], *lobby.rooms[rooms[k]], card, hovered, ownId, ownPlayer, actions);
+            }
+        }
+    }
+}
+
+void drawIdlePlayers(IAppState& app, const std::vector<uint16_t>& idle, uint16_t ownPlayer)
+{
+    ImGui::TextUnformatted("Players not in a game");
+    if (!ImGui::BeginTable("Players not in a game", /*columns=*/1, playerTableFlags))
+        return;
+    ImGui::TableSetupColumn("Name");
+    ImGui::TableHeadersRow();
+    const LobbyState& lobby = app.lobbyState();
+    ImGuiListClipper clipper;
+    clipper.Begin(static_cast<int>(idle.size()));
+    while (clipper.Step()) {
+        for (int k = clipper.DisplayStart; k < clipper.DisplayEnd; ++k) {
+            const uint16_t n = idle[static_cast<std::size_t>(k)];
+            ImGui::TableNextRow();
+            ImGui::TableNextColumn();
+            drawMemberName(app.knownPlayers(), lobby.player(n), n == ownPlayer);
+        }
+    }
+    ImGui::EndTable();
 }
 
 }  // namespace
@@ -196,34 +326,28 @@ void drawRoomsAndPlayers(LobbyViewState& view, IAppState& app, std::vector<UIAct
     const std::optional<PlayerRecord>& own = lobby.player(ownPlayer);
     const PlayerId ownId = own ? own->id : PlayerId{};
     ImGui::Spacing();
-    int hovered = -1;
-    for (std::size_t i = 0; i < lobby.rooms.size(); ++i)
+
+    // Requests name rooms and players by 16-bit numbers: entries beyond cannot be reached.
+    const std::size_t addressable = std::size_t{UINT16_MAX} + 1;
+    std::vector<uint16_t> rooms;
+    for (std::size_t i = 0; i < std::min(lobby.rooms.size(), addressable); ++i)
         if (lobby.rooms[i])
-            drawRoomCard(view, app, static_cast<int>(i), *lobby.rooms[i], hovered, ownId, ownPlayer, actions);
+            rooms.push_back(static_cast<uint16_t>(i));
+    std::optional<uint16_t> hovered;
+    drawRoomCards(view, app, rooms, hovered, ownId, ownPlayer, actions);
     view.hoveredRoom = hovered;
 
-    std::vector<std::size_t> idle;
-    for (std::size_t n = 0; n < lobby.players.size(); ++n)
+    std::vector<uint16_t> idle;
+    for (std::size_t n = 0; n < std::min(lobby.players.size(), addressable); ++n)
         if (lobby.players[n] && lobby.players[n]->room == -1)
-            idle.push_back(n);
-    if (!idle.empty()) {
-        ImGui::TextUnformatted("Players not in a game");
-        if (ImGui::BeginTable("Players not in a game", 1, playerTableFlags)) {
-            ImGui::TableSetupColumn("Name");
-            ImGui::TableHeadersRow();
-            for (std::size_t n : idle) {
-                ImGui::TableNextRow();
-                ImGui::TableSetColumnIndex(0);
-                drawMemberName(app.knownPlayers(), lobby.players[n], n == ownPlayer);
-            }
-            ImGui::EndTable();
-        }
-    }
+            idle.push_back(static_cast<uint16_t>(n));
+    if (!idle.empty())
+        drawIdlePlayers(app, idle, ownPlayer);
     if (ImGui::Button("Create a game room"))
         view.lobbyPage = 1;
 }
 
-void drawRoomDetails(LobbyViewState&, IAppState& app, int roomIndex, std::vector<UIAction>& actions)
+void drawRoomDetails(LobbyViewState&, IAppState& app, std::optional<uint16_t> roomIndex, std::vector<UIAction>& actions)
 {
     ImGui::Spacing();
     ImGui::Indent();
@@ -236,7 +360,7 @@ void drawRoomDetails(LobbyViewState&, IAppState& app, int roomIndex, std::vector
     if (!room->description.empty()) {
         ImGui::TextColored(palette::orange, "Room description:");
         ImGui::SameLine();
-        ImGui::TextUnformatted(room->description.c_str());
+        ImGui::TextWrapped("%s", room->description.c_str());
     }
     if (room->allowRepeatedPlayerIds)
         ImGui::TextColored(palette::orange, "Repeated player ids are allowed.");
@@ -250,10 +374,8 @@ void drawRoomDetails(LobbyViewState&, IAppState& app, int roomIndex, std::vector
         ImGui::SeparatorText("Last Game Results");
         drawResultDetails(app, config.gameName, &app.knownPlayers(), app.serverGameRecord(*room->lastResultsIndex));
     }
-    const std::optional<PlayerRecord>& own = lobby.player(app.ownPlayerId());
-    int ownRoom = own ? own->room : -1;
-    if (roomIndex != ownRoom && ImGui::Button("Move here"))
-        actions.push_back(JoinRoomAction{static_cast<uint16_t>(roomIndex)});
+    if (roomIndex != roomOf(lobby.player(app.ownPlayerId())) && ImGui::Button("Move here"))
+        actions.push_back(JoinRoomAction{*roomIndex});
 }
 
 void drawRoomView(IAppState& app, LobbyViewState&, std::vector<UIAction>& actions)
@@ -261,32 +383,40 @@ void drawRoomView(IAppState& app, LobbyViewState&, std::vector<UIAction>& action
     const LobbyState& lobby = app.lobbyState();
     uint16_t ownPlayer = app.ownPlayerId();
     const std::optional<PlayerRecord>& own = lobby.player(ownPlayer);
-    const std::optional<RoomRecord>& room = roomAt(lobby, own ? own->room : -1);
+    const std::optional<RoomRecord>& room = roomAt(lobby, roomOf(own));
     if (!room)
         return;
 
     float ww = ImGui::GetWindowWidth();
-    float x = (ww - 600.0f) * 0.5f;
-    float width = 600.0f;
-    if (x < 20.0f) {
-        x = 20.0f;
-        width = ww - 40.0f;
+    float x = (ww - roomColumnWidth) * 0.5f;
+    float width = roomColumnWidth;
+    if (x < roomColumnMargin) {
+        x = roomColumnMargin;
+        width = ww - 2.0f * roomColumnMargin;
     }
     ImGui::SetCursorPosX(x);
     ImGui::BeginGroup();
     ImGui::Spacing();
 
-    int ownIndex = -1;
-    if (ImGui::BeginChild("PlayersList", ImVec2(width, 350.0f), ImGuiChildFlags_Borders,
+    const auto ownMember = std::find(room->members.begin(), room->members.end(), ownPlayer);
+    const int ownIndex = ownMember == room->members.end() ? -1 : static_cast<int>(ownMember - room->members.begin());
+    if (ImGui::BeginChild("PlayersList", ImVec2(width, playersListHeight), ImGuiChildFlags_Borders,
                           ImGuiWindowFlags_NoScrollbar)) {
-        if (ImGui::BeginChild("ScrollArea", ImVec2(0, 0))) {
-            for (std::size_t k = 0; k < room->members.size(); ++k) {
-                uint16_t member = room->members[k];
-                if (member == ownPlayer && ownIndex == -1)
-                    ownIndex = static_cast<int>(k);
-                if (const std::optional<PlayerRecord>& record = lobby.player(member))
-                    drawPlayerCard(app, member, *record, k == 0, member == ownPlayer, width,
-                                   memberAssignedSlot(*room, k), memberRequestedSlot(*room, k) != -1, actions);
+        if (ImGui::BeginChild("ScrollArea", autoSize)) {
+            // Members the lobby state has no player for get no card.
+            std::vector<std::size_t> shown;
+            for (std::size_t m = 0; m < room->members.size(); ++m)
+                if (lobby.player(room->members[m]))
+                    shown.push_back(m);
+            ImGuiListClipper clipper;
+            clipper.Begin(static_cast<int>(shown.size()));
+            while (clipper.Step()) {
+                for (int k = clipper.DisplayStart; k < clipper.DisplayEnd; ++k) {
+                    const std::size_t m = shown[static_cast<std::size_t>(k)];
+                    const uint16_t member = room->members[m];
+                    drawPlayerCard(app, member, *lobby.player(member), m == 0, member == ownPlayer, width,
+                                   memberAssignedSlot(*room, m), memberRequestedSlot(*room, m) != -1, actions);
+                }
             }
         }
         ImGui::EndChild();
@@ -301,7 +431,7 @@ void drawRoomView(IAppState& app, LobbyViewState&, std::vector<UIAction>& action
     ImGui::TextUnformatted("Slot: ");
     auto pushChosenBorder = [](bool chosen) {
         if (chosen) {
-            ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 2.0f);
+            ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, requestedSlotBorderSize);
             ImGui::PushStyleColor(ImGuiCol_Border, palette::white);
         }
     };
@@ -316,12 +446,12 @@ void drawRoomView(IAppState& app, LobbyViewState&, std::vector<UIAction>& action
         pushChosenBorder(chosen);
         ImGui::SameLine();
         ImGui::PushID(i);
-        ImGui::PushStyleColor(ImGuiCol_Button, teamColourVec(i, 0.8f));
-        ImGui::PushStyleColor(ImGuiCol_ButtonHovered, teamColourVec(i, 1.0f));
-        ImGui::PushStyleColor(ImGuiCol_ButtonActive, teamColourVec(i, 0.6f));
+        ImGui::PushStyleColor(ImGuiCol_Button, teamColourVec(i, slotButtonAlpha));
+        ImGui::PushStyleColor(ImGuiCol_ButtonHovered, teamColourVec(i, slotButtonHoveredAlpha));
+        ImGui::PushStyleColor(ImGuiCol_ButtonActive, teamColourVec(i, slotButtonActiveAlpha));
         if (ImGui::Button("", ImVec2(h, h)) && !chosen)
             actions.push_back(MoveToSlotAction{static_cast<int16_t>(i)});
-        ImGui::PopStyleColor(3);
+        ImGui::PopStyleColor(/*count=*/3);
         ImGui::PopID();
         popChosenBorder(chosen);
     }
@@ -346,7 +476,7 @@ void drawRoomView(IAppState& app, LobbyViewState&, std::vector<UIAction>& action
         if (ImGui::Button("START GAME"))
             actions.push_back(StartGameAction{});
     }
-    ImGui::PopStyleColor(3);
+    ImGui::PopStyleColor(/*count=*/3);
     ImGui::EndGroup();
 }
 
@@ -355,19 +485,19 @@ void drawPlayerCard(IAppState& app, uint16_t player, const PlayerRecord& record,
 {
     const LobbyState& lobby = app.lobbyState();
     ImGui::PushID(&record);
-    ImGui::PushStyleVar(ImGuiStyleVar_ChildRounding, 12.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_ChildRounding, playerCardRounding);
     int styleVars = 1;
     int styleColours = 1;
     if (isOwn) {
         ImGui::PushStyleColor(ImGuiCol_ChildBg, ownCardBackground);
         ImGui::PushStyleColor(ImGuiCol_Border, ownCardBorder);
-        ImGui::PushStyleVar(ImGuiStyleVar_ChildBorderSize, 2.0f);
+        ImGui::PushStyleVar(ImGuiStyleVar_ChildBorderSize, ownCardBorderSize);
         ++styleVars;
         ++styleColours;
     } else {
         ImGui::PushStyleColor(ImGuiCol_ChildBg, otherCardBackground);
     }
-    if (ImGui::BeginChild("##card", ImVec2(width - 50.0f, 0.0f),
+    if (ImGui::BeginChild("##card", ImVec2(width - playerCardInset, 0.0f),
                           ImGuiChildFlags_Borders | ImGuiChildFlags_AutoResizeY)) {
         float h = ImGui::GetFrameHeight();
         ImGui::AlignTextToFramePadding();
@@ -380,7 +510,7 @@ void drawPlayerCard(IAppState& app, uint16_t player, const PlayerRecord& record,
         }
         ImGui::SameLine();
         if (slotRequested) {
-            ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 2.0f);
+            ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, requestedSlotBorderSize);
             ImGui::PushStyleColor(ImGuiCol_Border, palette::white);
         }
         ImGui::ColorButton("##slot_colour", teamColourVec(assignedSlot), ImGuiColorEditFlags_NoTooltip, ImVec2(h, h));
@@ -393,7 +523,7 @@ void drawPlayerCard(IAppState& app, uint16_t player, const PlayerRecord& record,
             ImGui::TextColored(palette::red, "In Game");
         } else {
             bool ready = false;
-            if (const std::optional<RoomRecord>& room = roomAt(lobby, record.room)) {
+            if (const std::optional<RoomRecord>& room = roomAt(lobby, roomOf(record))) {
                 auto found = std::find(room->members.begin(), room->members.end(), player);
                 if (found != room->members.end())
                     ready = memberReady(*room, static_cast<std::size_t>(found - room->members.begin()));

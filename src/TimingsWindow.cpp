@@ -8,6 +8,7 @@
 #include "CornerWindow.h"
 #include "Fonts.h"
 #include "ImGuiGuards.h"
+#include "ImGuiHelpers.h"
 #include "Palette.h"
 #include "SectionTimer.h"
 
@@ -19,13 +20,12 @@ bool timingsExpanded = false;
 
 void drawTimings(const Fonts& fonts, const SectionTimer& timer)
 {
-    ImFont* small = fonts.fonts.at(0);
-    ImGui::PushFont(small, small->LegacySize);
+    pushFont(fonts, smallFontEntry);
     FontGuard font;
 
     ImVec2 below;
     {
-        CornerWindow header("Timings", ImVec2(0.0f, 0.0f), ImVec2(0.0f, 0.0f));
+        CornerWindow header("Timings", /*position=*/ImVec2(0.0f, 0.0f), topLeftPivot);
         if (header.isOpen()) {
             expandArrow(timingsExpanded);
             ImGui::SameLine();
@@ -36,14 +36,14 @@ void drawTimings(const Fonts& fonts, const SectionTimer& timer)
     if (!timingsExpanded)
         return;
 
-    CornerWindow content("Timings##content", below, ImVec2(0.0f, 0.0f));
+    CornerWindow content("Timings##content", below, topLeftPivot);
     if (!content.isOpen())
         return;
     if (timer.sections().empty()) {
         ImGui::TextUnformatted("No performance data available");
         return;
     }
-    if (!ImGui::BeginTable("PerformanceTable", 3, ImGuiTableFlags_RowBg | ImGuiTableFlags_Borders))
+    if (!ImGui::BeginTable("PerformanceTable", /*columns=*/3, ImGuiTableFlags_RowBg | ImGuiTableFlags_Borders))
         return;
     ImGui::TableSetupColumn("Label");
     ImGui::TableSetupColumn("Average");

@@ -10,11 +10,13 @@
 
 struct UI::Impl {
     std::shared_ptr<Fonts> fonts;
+    IClock& clock;
     OfflinePages offlinePages;
     LobbyViewState lobby;
 };
 
-UI::UI(std::shared_ptr<Fonts> fonts) : impl_(std::make_unique<Impl>(Impl{std::move(fonts), {}, {}}))
+UI::UI(std::shared_ptr<Fonts> fonts, IClock& clock)
+    : impl_(std::make_unique<Impl>(Impl{std::move(fonts), clock, {}, {}}))
 {
 }
 
@@ -29,7 +31,7 @@ void UI::draw(IAppState& app, SDL_Texture* banner, std::vector<UIAction>& action
     if (mode == Offline) {
         drawOfflinePages(fonts, impl_->offlinePages, banner, app, actions);
     } else if (mode == Lobby || mode == Room) {
-        drawLobby(fonts, impl_->lobby, app, actions);
+        drawLobby(fonts, impl_->lobby, app, impl_->clock, actions);
     } else {
         if (app.isServerGameRunning())
             drawGameOverlays(fonts, app.runningGame(), app.gameTeams(), app.localPlayerIndex(),

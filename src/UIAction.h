@@ -7,8 +7,8 @@
 
 #include "Credentials.h"
 
-// The requests the user interface appends each frame; the main loop carries them out
-// after drawing. The alternatives' order is fixed: handlers switch on the index.
+// The requests the user interface appends each frame; the main loop carries them out after
+// drawing, in the order appended, telling them apart by their type.
 // clang-format off
 struct JoinRoomAction { uint16_t roomIndex; };
 struct MoveToSlotAction { int16_t slot; };  // -1 = automatic

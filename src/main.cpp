@@ -4,6 +4,7 @@
 
 #include <imgui.h>
 
+#include "Clock.h"
 #include "CommandLine.h"
 #include "FatalErrorScreen.h"
 #include "Fonts.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    IClock& clock = SteadyClock::instance();
     int exitCode = 0;
     try {
         applyStyle();
@@ -67,13 +69,13 @@ int main(int argc, char** argv)
         if (options.useMobileUI)
             ui = std::make_unique<MobileUI>(fonts);
         else
-            ui = std::make_unique<UI>(fonts);
+            ui = std::make_unique<UI>(fonts, clock);
         runMainLoop(app, fonts, std::move(ui), options.lobbyHost, options.basePort, transport.get(), ".",
                     options.randomCredentialsDirectory, nullptr, false);
     } catch (const std::exception& e) {
         exitCode = 1;
         try {
-            runFatalErrorScreen(*app, *fonts, e.what());
+            runFatalErrorScreen(*app, *fonts, clock, e.what());
         } catch (const std::exception& second) {
             std::cerr << second.what() << std::endl;
         }

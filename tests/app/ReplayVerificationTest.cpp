@@ -18,6 +18,7 @@
 #include "GameRecord.h"
 #include "GameResult.h"
 #include "GameStartInfo.h"
+#include "GameTitles.h"
 #include "IAppState.h"
 #include "IGame.h"
 #include "IRunningGame.h"
@@ -29,6 +30,7 @@
 #include "SimulationStep.h"
 #include "TempDir.h"
 #include "UI.h"
+#include "skyvanes/SkyvanesOrders.h"
 
 namespace {
 
@@ -102,6 +104,74 @@ RecordedGame recordGame(const std::shared_ptr<SDL3App>& app, const std::shared_p
     size_t framesWithOrders = 0;
     for (int n = 0; n < static_cast<int>(frames.size()); ++n)
         framesWithOrders += recording.playerOrders(n, 0).empty() ? 0 : 1;
+    return {std::move(recording), result, framesWithOrders};
+}
+
+// A two-player Skyvanes duel as the game server would record it: every player's bytes per
+// step, each client local for its own player, reported by both with the same result.
+RecordedGame recordSkyvanesDuel()
+{
+    constexpr size_t players = 2;
+    constexpr uint8_t delay = 10;
+    GameRegistry registry = makeGameRegistry();
+    const std::shared_ptr<IGame>& game = registry.lookup(skyvanesTitle);
+    GameConfig config;
+    config.gameName = skyvanesTitle;
+    config.type = gameTypeFromSettings(game->makeDefaultSettings());
+    config.delayFrames = delay;
+    config.maxPlayers = players;
+    const std::vector<uint16_t> slots{0, 1};
+    const std::vector<std::string> names{"player 1", "player 2"};
+    std::vector<std::unique_ptr<IRunningGame>> clients;
+    for (size_t i = 0; i < players; ++i)
+        clients.push_back(
+            game->createRunningGame(GameStartInfo(nullptr, nullptr, static_cast<int>(i), framePeriodMicros, delay,
+                                                  game->resolveSettings(config.type), slots, names, false)));
+    // Thrust and turns by turns, a lock search now and then and a shot between them.
+    auto script = [](size_t player, uint32_t step) -> PlayerOrders {
+        const uint32_t phase = step + 37 * static_cast<uint32_t>(player);
+        if (phase % 9 != 0)
+            return {};
+        uint8_t byte = (phase / 45) % 2 ? thrustBit | turnLeftBit : thrustBit;
+        if (phase % 36 == 0)
+            byte |= lockBit;
+        if (phase % 18 == 9)
+            byte |= fireBit;
+        return {byte};
+    };
+    std::vector<PackedFrameOrders> frames;
+    std::vector<std::vector<PlayerOrders>> sent(players);
+    for (uint32_t step = 0; step < frameLimit && !clients[0]->isFinishedAfterDelay(); ++step) {
+        PackedFrameOrders packed;
+        for (size_t i = 0; i < players; ++i) {
+            sent[i].push_back(clients[i]->isFinished() ? PlayerOrders{} : script(i, step));
+            packPlayerOrders(sent[i].back(), packed);
+        }
+        frames.push_back(std::move(packed));
+        for (size_t i = 0; i < players; ++i) {
+            FrameOrders orders(players);
+            if (step >= delay)
+                for (size_t j = 0; j < players; ++j)
+                    orders[j] = sent[j][step - delay];
+            clients[i]->frameAdvance(orders, sent[i].back());
+        }
+    }
+    GameResult result;
+    clients[0]->result(result);
+    GameResult other;
+    clients[1]->result(other);
+    EXPECT_EQ(encodeGameResult(other), encodeGameResult(result));
+    GameRecord record;
+    record.gameConfig = encodeGameConfig(config);
+    record.completed = true;
+    record.ids = {PlayerId(8, 0x5A), PlayerId(8, 0x5B)};
+    record.names = names;
+    record.slots = slots;
+    record.reportedResults = {encodeGameResult(result), encodeGameResult(result)};
+    Recording recording(frames, record);
+    size_t framesWithOrders = 0;
+    for (int n = 0; n < static_cast<int>(frames.size()); ++n)
+        framesWithOrders += recording.playerOrders(n, 1).empty() ? 0 : 1;
     return {std::move(recording), result, framesWithOrders};
 }
 
@@ -180,7 +250,7 @@ protected:
     static Recording withReportedResult(const Recording& recording, std::vector<uint8_t> blob)
     {
         GameRecord record = recording.info();
-        record.reportedResults = {std::move(blob)};
+        record.reportedResults.assign(record.ids.size(), blob);
         return Recording(std::vector<PackedFrameOrders>(recording.chunks().begin(), recording.chunks().end()), record);
     }
 
@@ -266,6 +336,31 @@ TEST_F(ReplayVerificationTest, ReplayWithATamperedReportedResultFailsAtItsEnd)
         }
         EXPECT_TRUE(driver.left());
     }
+}
+
+TEST_F(ReplayVerificationTest, RecordedSkyvanesDuelReplaysToItsResultAndATamperedOneFails)
+{
+    const RecordedGame recorded = recordSkyvanesDuel();
+    ASSERT_GT(recorded.framesWithOrders, 10u);
+    // One ship shot the other down before the time was up.
+    ASSERT_LT(recorded.result.frame, 10800u);
+    ASSERT_EQ(recorded.result.teamScores.size(), 2u);
+
+    ReplayDriver driver;
+    ASSERT_NO_THROW(replay(recorded.recording, driver));
+    EXPECT_TRUE(driver.replayed());
+    EXPECT_EQ(encodeGameResult(driver.resultWhenLeaving()), encodeGameResult(recorded.result));
+
+    std::vector<uint8_t> flippedChecksum = encodeGameResult(recorded.result);
+    flippedChecksum[flippedChecksum.size() - 1] ^= 0x01;
+    ReplayDriver tampered;
+    try {
+        replay(withReportedResult(recorded.recording, flippedChecksum), tampered);
+        ADD_FAILURE() << "the replay was accepted";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "Result does not match expected result.");
+    }
+    EXPECT_TRUE(tampered.left());
 }
 
 TEST_F(ReplayVerificationTest, ReplayLeftBeforeItsRecordedEndIsNotCompared)

@@ -82,11 +82,11 @@ public:
             phase_ = Phase::Locating;
             break;
         case Phase::Pressing:
-            io.AddMouseButtonEvent(ImGuiMouseButton_Left, true);
+            io.AddMouseButtonEvent(ImGuiMouseButton_Left, /*down=*/true);
             phase_ = Phase::Lifting;
             break;
         case Phase::Lifting:
-            io.AddMouseButtonEvent(ImGuiMouseButton_Left, false);
+            io.AddMouseButtonEvent(ImGuiMouseButton_Left, /*down=*/false);
             phase_ = Phase::Leaving;
             break;
         case Phase::Leaving:
@@ -151,7 +151,8 @@ struct Client {
         auto tapping = std::make_unique<TappingUI>(fonts);
         ui = tapping.get();
         context = MainLoopContext::create(app, fonts, std::move(tapping), "127.0.0.1", lobbyPort, &transport,
-                                          dir.string(), "", nullptr, true);
+                                          dir.string(), /*randomCredentialsDirectory=*/"", /*driver=*/nullptr,
+                                          /*unthrottled=*/true);
     }
 
     TempDir dir;
@@ -230,7 +231,7 @@ std::optional<uint16_t> firstRoom(IAppState& app)
 
 std::optional<GameRecord> latestCompletedRecord(IAppState& app)
 {
-    const std::vector<int> ids = app.serverGameRecordIds();
+    const std::vector<uint16_t> ids = app.serverGameRecordIds();
     if (ids.empty() || !app.serverGameRecord(ids.back()).completed)
         return std::nullopt;
     return app.serverGameRecord(ids.back());
@@ -266,7 +267,7 @@ void playToTheEnd(TappingUI& ui, Outcome& out)
             },
             [&out](IAppState& app) {
                 out.record = latestCompletedRecord(app);
-                out.rankedPlayers = app.snarvelsRatings().ranking(10).size();
+                out.rankedPlayers = app.snarvelsRatings().ranking(/*n=*/10).size();
             });
 }
 
@@ -292,8 +293,9 @@ TEST(MobileOnlineGameTest, TwoPhonesMeetInASnarvelsRoomPlayToTheEndAndAgree)
     lobby.startThread();
 
     // A small phone: drawing the two-minute game in software costs by the pixel.
-    std::shared_ptr<SDL3App> app = makeHeadlessApp(std::string(BRASSVALE_SOURCE_DIR "/data/"), 360, 640);
-    auto fonts = std::make_shared<Fonts>(true, 1.0f, BRASSVALE_SOURCE_DIR "/data/");
+    std::shared_ptr<SDL3App> app =
+        makeHeadlessApp(std::string(BRASSVALE_SOURCE_DIR "/data/"), /*width=*/360, /*height=*/640);
+    auto fonts = std::make_shared<Fonts>(/*mobile=*/true, /*displayScale=*/1.0f, BRASSVALE_SOURCE_DIR "/data/");
     // Plain outlines, so that a located item's outline has a fixed number of vertices.
     ImGui::GetStyle().AntiAliasedLines = false;
     std::vector<std::unique_ptr<Client>> clients;

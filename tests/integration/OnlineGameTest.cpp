@@ -28,15 +28,18 @@
 #include "HighScoreStore.h"
 #include "IAppState.h"
 #include "IGame.h"
+#include "IRunningGame.h"
 #include "IUI.h"
 #include "LobbyState.h"
 #include "LoginHash.h"
 #include "LoopbackSocket.h"
 #include "MainLoopContext.h"
 #include "NativeTransportLayer.h"
+#include "RatingTable.h"
 #include "Recording.h"
 #include "TempDir.h"
 #include "glintmarch/RunningGlintmarch.h"
+#include "skyvanes/SkyvanesGame.h"
 #include "snarvels/RunningSnarvels.h"
 
 namespace {
@@ -70,7 +73,18 @@ public:
         return then(std::move(ready), [actions](IAppState&) { return actions; });
     }
 
-    void observe(IAppState&) override {}
+    // Called every frame before the steps, for a player's input to the running game.
+    ScriptedDriver& everyFrame(std::function<void(IAppState&)> observer)
+    {
+        observer_ = std::move(observer);
+        return *this;
+    }
+
+    void observe(IAppState& app) override
+    {
+        if (observer_)
+            observer_(app);
+    }
     void chooseActions(IAppState& app, std::vector<UIAction>& actions) override
     {
         if (steps_.empty() || !steps_.front().ready(app))
@@ -87,6 +101,7 @@ private:
         std::function<Actions(IAppState&)> act;
     };
     std::deque<Step> steps_;
+    std::function<void(IAppState&)> observer_;
 };
 
 // One client of its own: data directory, transport, script and main loop.
@@ -172,7 +187,7 @@ std::vector<int32_t> blockOrdersLeft(IAppState& app)
 
 std::optional<GameRecord> latestCompletedRecord(IAppState& app)
 {
-    const std::vector<int> ids = app.serverGameRecordIds();
+    const std::vector<uint16_t> ids = app.serverGameRecordIds();
     if (ids.empty() || !app.serverGameRecord(ids.back()).completed)
         return std::nullopt;
     return app.serverGameRecord(ids.back());
@@ -228,13 +243,13 @@ FakeLobbySettings lobbySettings()
 }
 
 // A game server for n players that seats each by the token the lobby gave it.
-std::unique_ptr<FakeGameServer> startGameServer(int n)
+std::unique_ptr<FakeGameServer> startGameServer(int n, uint64_t lifetimeMs = 30000)
 {
     FakeGameServerSettings settings;
     for (int i = 0; i < n; ++i)
         settings.participantTokens.push_back(firstGameToken + static_cast<uint64_t>(i));
     settings.numPlayers = n;
-    settings.lifetimeMs = 30000;
+    settings.lifetimeMs = lifetimeMs;
     auto server = FakeGameServer::listenOnLoopback(settings);
     server->startThread();
     return server;
@@ -396,6 +411,145 @@ TEST_P(OnlineRoad, PlayersMeetInARoomPlayInLockstepAndAgreeOnTheResult)
 INSTANTIATE_TEST_SUITE_P(Rooms, OnlineRoad,
                          ::testing::Values(RoadCase{2, false}, RoadCase{4, false}, RoadCase{2, true}));
 
+// A Skyvanes pilot who holds no key, so that its ship stays where it started, facing the
+// ship across the map, and presses L and Space every `period` frames of its game: it locks
+// onto that ship and fires at it.
+std::function<void(IAppState&)> lockAndFireEvery(uint32_t period)
+{
+    auto lastFrame = std::make_shared<std::optional<uint32_t>>();
+    return [period, lastFrame](IAppState& app) {
+        if (app.mode() != OnlineGame || !app.isInGame())
+            return;
+        IRunningGame* game = app.runningGame();
+        if (!game || game->isFinished())
+            return;
+        const uint32_t frame = game->currentFrame();
+        if (frame % period != 0 || *lastFrame == frame)
+            return;
+        *lastFrame = frame;
+        for (SDL_Scancode key : {SDL_SCANCODE_L, SDL_SCANCODE_SPACE}) {
+            SDL_Event event{};
+            event.type = SDL_EVENT_KEY_DOWN;
+            event.key.scancode = key;
+            game->handleEvent(event);
+        }
+    };
+}
+
+struct SkyvanesRoom {
+    int players;
+    bool ranked;
+};
+
+class SkyvanesOnline : public ::testing::TestWithParam<SkyvanesRoom> {
+protected:
+    // A small window: every client draws every frame, and these games run for a while.
+    std::shared_ptr<SDL3App> app = makeHeadlessApp(std::string(BRASSVALE_SOURCE_DIR "/data/"), 200, 150);
+    GameRegistry registry = makeGameRegistry();
+};
+
+TEST_P(SkyvanesOnline, PilotsFightToTheEndAndAgreeOnTheResult)
+{
+    // Four players may play the whole 30 seconds, which takes longer in a sanitized build.
+    const auto lifetime = std::chrono::seconds(120);
+    const int n = GetParam().players;
+    auto gameServer = startGameServer(n, std::chrono::milliseconds(lifetime).count());
+    FakeLobbySettings settings = lobbySettings();
+    settings.gameServerPort = gameServer->port();
+    settings.lifetime = lifetime;
+    FakeLobbyServer lobby(settings);
+    lobby.startThread();
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int i = 0; i < n; ++i)
+        clients.push_back(std::make_unique<Client>(app, lobby.port()));
+
+    const std::shared_ptr<IGame>& skyvanes = registry.lookup(skyvanesTitle);
+    GameConfig config;
+    config.gameName = skyvanesTitle;
+    config.delayFrames = delayFrames;
+    if (GetParam().ranked) {
+        config.type = GameType(std::in_place_index<rankedMatchType>, 0);
+        config.minPlayers = config.maxPlayers = static_cast<uint16_t>(n);
+    } else {
+        GameSettings friendly = skyvanes->makeDefaultSettings();
+        friendly.ints[SkyvanesGame::durationSetting] = 30;
+        config.type = gameTypeFromSettings(friendly);
+        config.maxPlayers = static_cast<uint16_t>(n);
+    }
+    // Two pilots duel at unequal rates of fire. Of four, the pilots in slots 0 and 2 shoot
+    // at the ships facing them, which never fire back.
+    const std::vector<uint32_t> periods = n == 2 ? std::vector<uint32_t>{6, 40} : std::vector<uint32_t>{6, 0, 9, 0};
+
+    std::vector<Outcome> outcomes(static_cast<size_t>(n));
+    std::vector<RankingEntry> ranking;
+    for (int k = 0; k < n; ++k) {
+        ScriptedDriver& driver = clients[static_cast<size_t>(k)]->driver;
+        Outcome& out = outcomes[static_cast<size_t>(k)];
+        if (periods[static_cast<size_t>(k)] > 0)
+            driver.everyFrame(lockAndFireEvery(periods[static_cast<size_t>(k)]));
+        // Slots in the order the players joined, so that player i sits in slot i.
+        meetInRoom(driver, k, n, config, -1);
+        driver.then([](IAppState& a) { return a.isGameOver() && !a.isServerGameRunning(); },
+                    [&out](IAppState& a) {
+                        out.blob = resultBlob(a);
+                        out.teams = a.gameTeams();
+                        return Actions{ReturnToLobbyAction{}};
+                    });
+        driver.then([](IAppState& a) { return inLobbyOrRoom()(a) && latestCompletedRecord(a).has_value(); },
+                    [&out, &ranking, k](IAppState& a) {
+                        out.record = latestCompletedRecord(a);
+                        if (k == 0)
+                            ranking = a.skyvanesRatings().ranking(50);
+                        return Actions{};
+                    });
+    }
+
+    ASSERT_TRUE(runScripts(clients, lifetime)) << stepsLeft(clients);
+
+    GameResult result;
+    ASSERT_TRUE(decodeGameResult(outcomes[0].blob, result));
+    ASSERT_EQ(result.teamScores.size(), static_cast<size_t>(n));
+    int survivors = 0;
+    for (const std::vector<int64_t>& score : result.teamScores)
+        survivors += score.at(0) > 0 ? 1 : 0;
+    // A duel ends with the last ship with health left, before its time is up; four may
+    // also see the time run out.
+    if (n == 2) {
+        EXPECT_EQ(survivors, 1);
+        EXPECT_LT(result.frame, 1800u + delayFrames);
+    }
+    EXPECT_GE(survivors, 1);
+    EXPECT_LT(survivors, n);
+    for (int k = 0; k < n; ++k) {
+        SCOPED_TRACE("client " + std::to_string(k));
+        const Outcome& out = outcomes[static_cast<size_t>(k)];
+        EXPECT_EQ(out.blob, outcomes[0].blob);
+        EXPECT_EQ(out.teams, outcomes[0].teams);
+        ASSERT_TRUE(out.record);
+        EXPECT_EQ(out.record->reportedResults, std::vector<std::vector<uint8_t>>(static_cast<size_t>(n), out.blob));
+        EXPECT_EQ(out.record->gameConfig, encodeGameConfig(config));
+    }
+    for (size_t i = 0; i < outcomes[0].teams.size(); ++i)
+        EXPECT_EQ(outcomes[0].teams[i], i);
+
+    if (!GetParam().ranked) {
+        // Friendly Skyvanes games count nowhere.
+        EXPECT_TRUE(ranking.empty());
+        return;
+    }
+    // Both players of the ranked duel enter the Skyvanes table.
+    ASSERT_EQ(ranking.size(), 2u);
+    const size_t winner = result.teamScores[0].at(0) > 0 ? 0 : 1;
+    const std::vector<PlayerId>& ids = outcomes[0].record->ids;
+    EXPECT_EQ(ranking[0].id, ids.at(winner));
+    EXPECT_NEAR(ranking[0].rating, 1662.31, 0.01);
+    EXPECT_EQ(ranking[1].id, ids.at(1 - winner));
+    EXPECT_NEAR(ranking[1].rating, 1337.69, 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rooms, SkyvanesOnline,
+                         ::testing::Values(SkyvanesRoom{2, false}, SkyvanesRoom{4, false}, SkyvanesRoom{2, true}));
+
 TEST_F(OnlineGameTest, PlayerLeavingBeforeTheEndReportsNoResultAndStaysUntilTheGameIsOver)
 {
     auto gameServer = startGameServer(2);
@@ -472,7 +626,7 @@ TEST_F(OnlineGameTest, SinglePlayerCoopGameUploadsARecordingThatReplaysToTheSame
               })
         .then([](IAppState& a) { return inLobbyOrRoom()(a) && latestCompletedRecord(a).has_value(); },
               [&](IAppState& a) {
-                  recordId = static_cast<uint16_t>(a.serverGameRecordIds().back());
+                  recordId = a.serverGameRecordIds().back();
                   challengeScores = a.glintmarchHighScores().lists().at(0);
                   return Actions{RequestRecordingAction{recordId}};
               })

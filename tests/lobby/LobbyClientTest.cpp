@@ -417,9 +417,7 @@ TEST_F(LobbyClientTest, ServerErrorsQueueUpToFiftyAndAFatalOneEndsTheConnection)
     start();
     Session s = logIn();
     s.process();
-    const int64_t before = std::chrono::duration_cast<std::chrono::duration<int64_t, std::ratio<1, 10000000>>>(
-                               std::chrono::system_clock::now().time_since_epoch())
-                               .count();
+    clock_.setSystemTicks(1'234'567 * systemTicksPerSecond);
     std::vector<Bytes> errors;
     for (int i = 0; i < 51; ++i)
         errors.push_back(WireWriter(15).u8(0).text("error " + std::to_string(i)).bytes());
@@ -428,7 +426,7 @@ TEST_F(LobbyClientTest, ServerErrorsQueueUpToFiftyAndAFatalOneEndsTheConnection)
     ASSERT_EQ(s.client->serverErrors().size(), 50u);
     EXPECT_EQ(s.client->serverErrors().front().text, "error 1");
     EXPECT_EQ(s.client->serverErrors().back().text, "error 50");
-    EXPECT_GE(s.client->serverErrors().front().time, before);
+    EXPECT_EQ(s.client->serverErrors().front().time, clock_.systemTicks());
     EXPECT_FALSE(s.client->serverErrors().back().shown);
     s.client->markServerErrorsShown();
     EXPECT_TRUE(s.client->serverErrors().back().shown);

@@ -52,8 +52,10 @@ public:
     RatingTable glintmarchRanks;
     RatingTable skyvanesRanks;
     RatingTable snarvelsRanks;
-    std::map<int, GameRecord> serverRecords;               // by id; ids must be consecutive
-    std::map<int, std::pair<bool, bool>> recordingStates;  // {downloaded, requested}; absent: neither
+    // The held records; their ids count on from the first one in 16 bits, as the lobby's do.
+    uint16_t firstServerRecordId = 0;
+    std::vector<GameRecord> serverRecords;
+    std::map<uint16_t, std::pair<bool, bool>> recordingStates;  // {downloaded, requested}; absent: neither
 
     AppMode mode() override { return appMode; }
     const GameRegistry& games() override { return registry; }
@@ -100,15 +102,21 @@ public:
     {
         return registry.lookup(gameName)->scoreText(teamScore, teamGame, brief);
     }
-    std::vector<int> serverGameRecordIds() override
+    std::vector<uint16_t> serverGameRecordIds() override
     {
-        std::vector<int> ids;
-        for (const auto& entry : requireLoggedIn(serverRecords))
-            ids.push_back(entry.first);
+        std::vector<uint16_t> ids;
+        for (std::size_t i = 0; i < requireLoggedIn(serverRecords).size(); ++i)
+            ids.push_back(static_cast<uint16_t>(firstServerRecordId + i));
         return ids;
     }
     // Like the real one, asked only for a held id.
-    const GameRecord& serverGameRecord(int id) override { return requireLoggedIn(serverRecords).at(id); }
+    const GameRecord& serverGameRecord(uint16_t id) override
+    {
+        const std::size_t position = static_cast<uint16_t>(id - firstServerRecordId);
+        if (position >= requireLoggedIn(serverRecords).size())
+            throw std::logic_error("asked for a game record that is not held");
+        return serverRecords[position];
+    }
     std::pair<bool, bool> recordingStatus(uint16_t id) override
     {
         auto found = requireLoggedIn(recordingStates).find(id);

@@ -545,13 +545,8 @@ void FakeLobbyServer::handleLobbyMessage(uint16_t player, uint8_t type, const ui
             break;
         room.startStamp = nextStamp_++;
         leaveRoom(player);
-        size_t index = 0;
-        while (index < rooms_.size() && rooms_[index])
-            ++index;
-        if (index == rooms_.size())
-            rooms_.emplace_back();
-        rooms_[index] = std::move(room);
-        joinRoom(player, static_cast<uint16_t>(index));
+        const uint16_t index = placeRoom(std::move(room));
+        joinRoom(player, index);
         broadcastLobbyStateLocked();
         return;
     }
@@ -720,7 +715,7 @@ void FakeLobbyServer::reportGameEnd(uint16_t player, const std::vector<uint8_t>&
     for (size_t p = 0; p < running.participants.size(); ++p) {
         if (running.participants[p] == player && !running.reported[p]) {
             running.reported[p] = true;
-            records_[running.recordId - settings_.firstResultIndex].reportedResults[p] = result;
+            recordWithId(running.recordId).reportedResults[p] = result;
             break;
         }
     }
@@ -733,7 +728,7 @@ void FakeLobbyServer::reportGameEnd(uint16_t player, const std::vector<uint8_t>&
 void FakeLobbyServer::completeGame(uint16_t index)
 {
     Room& room = *rooms_[index];
-    records_[room.running->recordId - settings_.firstResultIndex].completed = true;
+    recordWithId(room.running->recordId).completed = true;
     room.lastResultsIndex = room.running->recordId;
     room.running.reset();
     std::fill(room.ready.begin(), room.ready.end(), false);
@@ -741,6 +736,23 @@ void FakeLobbyServer::completeGame(uint16_t index)
     for (size_t c = 0; c < connections_.size(); ++c)
         if (connections_[c].fd >= 0 && connections_[c].handshake == 2)
             sendGameResults(c);
+}
+
+uint16_t FakeLobbyServer::placeRoom(Room room)
+{
+    size_t index = 0;
+    while (index < rooms_.size() && rooms_[index])
+        ++index;
+    if (index == rooms_.size())
+        rooms_.emplace_back();
+    rooms_[index] = std::move(room);
+    return static_cast<uint16_t>(index);
+}
+
+// Ids count on from firstResultIndex in 16 bits, as the client counts them.
+GameRecord& FakeLobbyServer::recordWithId(uint16_t id)
+{
+    return records_.at(static_cast<uint16_t>(id - static_cast<uint16_t>(settings_.firstResultIndex)));
 }
 
 void FakeLobbyServer::broadcastLobbyStateLocked()
@@ -854,6 +866,12 @@ void FakeLobbyServer::addGameRecord(const GameRecord& record)
 {
     std::lock_guard lock(mutex_);
     records_.push_back(record);
+}
+
+uint16_t FakeLobbyServer::addRoom(const Room& room)
+{
+    std::lock_guard lock(mutex_);
+    return placeRoom(room);
 }
 
 void FakeLobbyServer::addRecording(uint16_t recordId, const std::vector<uint8_t>& file)

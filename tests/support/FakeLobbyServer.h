@@ -100,7 +100,12 @@ public:
     void stop();
 
     void addAccount(const std::vector<uint8_t>& id, const std::vector<uint8_t>& secret, const std::string& name);
+    // Records are served as given, so a test can send what a hostile server would: lists
+    // shorter than the ids, ids that wrap after 65535 (with firstResultIndex).
     void addGameRecord(const GameRecord& record);
+    // A room as given, in the first free room slot; returns its index. Its members must be
+    // players of this server, and its per-member lists as long as its members.
+    uint16_t addRoom(const Room& room);
     void addRecording(uint16_t recordId, const std::vector<uint8_t>& file);
 
     // A message (type byte and body) to one connection, framed by the server.
@@ -165,6 +170,9 @@ private:
     void startGame(uint16_t player, uint64_t stamp);
     void reportGameEnd(uint16_t player, const std::vector<uint8_t>& result);
     void completeGame(uint16_t roomIndex);
+    GameRecord& recordWithId(uint16_t id);
+    // Puts the room into the first free room slot and returns its index.
+    uint16_t placeRoom(Room room);
     void broadcastLobbyStateLocked();
     void sendRunningGameState(uint16_t roomIndex);
     void broadcastPlayerNames();

@@ -99,7 +99,7 @@ TEST_F(GameOverlaysTest, ConnectionStatusNamesDisconnectedSlotsAndOffersTheMatch
         // The box turns dark red while anybody is disconnected.
         bool anyDisconnected = std::find(c.disconnected.begin(), c.disconnected.end(), true) != c.disconnected.end();
         ImU32 background = ImGui::FindWindowByName("##ConnectionStatus")->DrawList->VtxBuffer[0].col;
-        EXPECT_EQ(background == ImGui::ColorConvertFloat4ToU32(ImVec4(0.3f, 0.0f, 0.0f, 0.7f)), anyDisconnected);
+        EXPECT_EQ(background == ImGui::ColorConvertFloat4ToU32(disconnectedBackground), anyDisconnected);
         actions_.clear();
         ASSERT_TRUE(ui_.click(statusButton(c.button), draw)) << c.button;
         ASSERT_EQ(actions_.size(), 1u) << c.button;

@@ -10,9 +10,12 @@
 
 #include "ImGuiTestFrame.h"
 #include "LobbyState.h"
+#include "Palette.h"
 #include "ServerLogWindow.h"
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -94,11 +97,6 @@ protected:
     }
 };
 
-const ImVec4 grey(0.7f, 0.7f, 0.7f, 1.0f);
-const ImVec4 red(1.0f, 0.2f, 0.2f, 1.0f);
-const ImVec4 white(1.0f, 1.0f, 1.0f, 1.0f);
-const ImVec4 orange(1.0f, 0.7f, 0.3f, 1.0f);
-
 TEST_F(ServerLogWindowTest, CollapsedHeaderCountsTheUnseenEntriesInRed)
 {
     struct Case {
@@ -118,8 +116,8 @@ TEST_F(ServerLogWindowTest, CollapsedHeaderCountsTheUnseenEntriesInRed)
         EXPECT_THAT(ImGuiTestFrame::lines(ui_.frame(draw_)), ElementsAre(c.header));
         EXPECT_FALSE(shown_);
         bool unseen = std::string(c.header) != "Server log";
-        EXPECT_EQ(drawsColour("Server log", red), unseen) << c.header;
-        EXPECT_EQ(drawsColour("Server log", grey), !unseen) << c.header;
+        EXPECT_EQ(drawsColour("Server log", palette::red), unseen) << c.header;
+        EXPECT_EQ(drawsColour("Server log", palette::grey), !unseen) << c.header;
     }
 }
 
@@ -128,8 +126,7 @@ TEST_F(ServerLogWindowTest, ExpandedListsTheNewestEntryFirst)
     log_ = {{"older", 2 * ticksPerSecond, false}, {"newer", 65 * ticksPerSecond, false}};
     setExpanded(true);
     EXPECT_THAT(ImGuiTestFrame::lines(ui_.frame(draw_)),
-                ElementsAre("Server log (2)", "[00:01:05] newer", "--------------------------------",
-                            "[00:00:02] older", "--------------------------------"));
+                ElementsAre("Server log (2)", "[00:01:05] newer", "[00:00:02] older"));
     EXPECT_TRUE(shown_);
 }
 
@@ -147,9 +144,9 @@ TEST_F(ServerLogWindowTest, EntriesNotYetShownAreWhiteAndShownOnesGrey)
     for (bool shown : {false, true}) {
         log_ = {{"first", 0, shown}, {"second", 0, shown}};
         ui_.frame(draw_);
-        EXPECT_TRUE(drawsColour("Server log##content", orange)) << shown;
-        EXPECT_EQ(drawsColour("Server log##content", white), !shown) << shown;
-        EXPECT_EQ(drawsColour("Server log##content", grey), shown) << shown;
+        EXPECT_TRUE(drawsColour("Server log##content", logTimeColour)) << shown;
+        EXPECT_EQ(drawsColour("Server log##content", palette::white), !shown) << shown;
+        EXPECT_EQ(drawsColour("Server log##content", palette::grey), shown) << shown;
     }
 }
 
@@ -157,8 +154,27 @@ TEST_F(ServerLogWindowTest, ServerTextIsShownAsItIsNotAsAFormat)
 {
     log_ = {{"100% %s%n%d done", 0, true}};
     setExpanded(true);
+    EXPECT_THAT(ImGuiTestFrame::lines(ui_.frame(draw_)), ElementsAre("Server log", "[00:00:00] 100% %s%n%d done"));
+}
+
+TEST_F(ServerLogWindowTest, LinesBreakAtLineEndsAndContinueBesideTheStamp)
+{
+    log_ = {{"first line\nsecond line", 0, false}};
+    setExpanded(true);
     EXPECT_THAT(ImGuiTestFrame::lines(ui_.frame(draw_)),
-                ElementsAre("Server log", "[00:00:00] 100% %s%n%d done", "--------------------------------"));
+                ElementsAre("Server log (1)", "[00:00:00] first line", "second line"));
+}
+
+TEST_F(ServerLogWindowTest, FullLogStaysOnTheScreenAndScrolls)
+{
+    for (int i = 0; i < 50; ++i)
+        log_.push_back({"entry " + std::to_string(i) + " " + std::string(300, 'w'), 0, true});
+    setExpanded(true);
+    ui_.frame(draw_);
+    ImGuiWindow* content = ImGui::FindWindowByName("Server log##content");
+    EXPECT_LE(content->Pos.y + content->Size.y, 720.0f);
+    EXPECT_GT(content->ScrollMax.y, 0.0f);
+    EXPECT_TRUE(content->ScrollbarY);
 }
 
 TEST_F(ServerLogWindowTest, ContentHangsRightAlignedUnderTheHeaderAndWrapsLongTexts)

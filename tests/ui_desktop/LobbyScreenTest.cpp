@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeAppState.h"
+#include "FakeClock.h"
 #include "ImGuiTestFrame.h"
 #include "LobbyScreen.h"
 #include "LobbyTestWindow.h"
@@ -37,9 +38,10 @@ protected:
 
     ImGuiTestFrame ui_;
     FakeAppState app_{{std::make_shared<ScoreTextGame>("Glintmarch")}};
+    FakeClock clock_;
     LobbyViewState view_;
     std::vector<UIAction> actions_;
-    ImGuiTestFrame::Draw lobby_ = [this] { drawLobby(ui_.fonts(), view_, app_, actions_); };
+    ImGuiTestFrame::Draw lobby_ = [this] { drawLobby(ui_.fonts(), view_, app_, clock_, actions_); };
     ImGuiTestFrame::Draw nameChange_ = inTestWindow([this] { drawNameChange(app_, view_, actions_); });
 };
 
@@ -54,6 +56,14 @@ TEST_F(LobbyScreenTest, PageFollowsTheOwnRoom)
     EXPECT_EQ(view_.lobbyPage, 0);
     view_.lobbyPage = 1;
     EXPECT_EQ(lines(lobby_).front(), "Create Room");
+}
+
+TEST_F(LobbyScreenTest, RoomFieldBelowMinusOneNamesNoRoom)
+{
+    view_.lobbyPage = 2;
+    app_.lobby.players[0]->room = -5;
+    EXPECT_EQ(lines(lobby_).front(), "Multiplayer");
+    EXPECT_EQ(view_.lobbyPage, 0);
 }
 
 TEST_F(LobbyScreenTest, DisconnectButton)
@@ -129,7 +139,7 @@ TEST_F(LobbyScreenTest, RequestedResultsTabComesToTheFrontOnce)
     ui_.frame(lobby_);  // the tab bar selects the tab in the frame after the request
     EXPECT_THAT(lines(lobby_), Contains("No game results yet"));
     EXPECT_FALSE(view_.showResultsRequested);
-    EXPECT_EQ(view_.selectedResult, -1);  // the lobby client holds no record 5
+    EXPECT_EQ(view_.selectedResult, std::nullopt);  // the lobby client holds no record 5
     EXPECT_THAT(lines(lobby_), Contains("No game results yet"));
 }
 

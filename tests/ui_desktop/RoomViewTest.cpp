@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -140,7 +142,40 @@ TEST_F(RoomViewTest, JoinButtonFollowsRoomState)
     ASSERT_TRUE(ui_.click(cardItem(0, "Join this room"), overview_));
     ASSERT_EQ(actions_.size(), 1u);
     EXPECT_EQ(std::get<JoinRoomAction>(actions_[0]).roomIndex, 0);
-    EXPECT_EQ(view_.selectedRoom, -1);  // a click on an item does not select the card
+    EXPECT_EQ(view_.selectedRoom, std::nullopt);  // a click on an item does not select the card
+}
+
+TEST_F(RoomViewTest, CardsFillTheRowsOfTheList)
+{
+    app_.ownPlayer = 2;
+    for (int i = 0; i < 3; ++i)
+        app_.lobby.rooms.push_back(room());
+    ui_.frame(overview_);
+    std::vector<ImVec2> joins;
+    for (int i = 0; i < 4; ++i) {
+        std::optional<ImVec2> at = ui_.locate(cardItem(i, "Join this room"), overview_);
+        ASSERT_TRUE(at) << i;
+        joins.push_back(*at);
+    }
+    // The test window is 1280 pixels wide: three cards to a row.
+    EXPECT_EQ(joins[1].y, joins[0].y);
+    EXPECT_EQ(joins[2].y, joins[0].y);
+    EXPECT_GT(joins[1].x, joins[0].x);
+    EXPECT_GT(joins[2].x, joins[1].x);
+    EXPECT_EQ(joins[3].x, joins[0].x);
+    EXPECT_GT(joins[3].y, joins[0].y);
+}
+
+TEST_F(RoomViewTest, PlayerCountsStopAtTheEdgeOfTheCard)
+{
+    app_.ownPlayer = 2;
+    room().gameConfig = coopConfig(true, 1, 65535);
+    std::vector<std::string> text = lines(overview_);
+    auto counts = std::find_if(text.begin(), text.end(),
+                               [](const std::string& line) { return line.rfind("Allowed player counts:", 0) == 0; });
+    ASSERT_NE(counts, text.end());
+    EXPECT_THAT(*counts, HasSubstr(" 1 2 3 4 5 "));
+    EXPECT_THAT(*counts, Not(HasSubstr("65535")));
 }
 
 TEST_F(RoomViewTest, CreateRoomButtonOpensTheDialogPage)
@@ -153,7 +188,7 @@ TEST_F(RoomViewTest, CreateRoomButtonOpensTheDialogPage)
 TEST_F(RoomViewTest, DetailsOfAnotherRoomOfferAMove)
 {
     app_.ownPlayer = 2;
-    view_.selectedRoom = -1;
+    view_.selectedRoom = std::nullopt;
     EXPECT_THAT(lines(details_), Contains("Select a room to show here"));
     view_.selectedRoom = 7;  // past the end of the server's list
     EXPECT_THAT(lines(details_), Contains("Select a room to show here"));

@@ -11,6 +11,7 @@
 #include "FakeClock.h"
 #include "ImGuiHelpers.h"
 #include "ImGuiTestFrame.h"
+#include "LobbyMessages.h"
 #include "ScriptedRunningGame.h"
 #include "UI.h"
 
@@ -24,7 +25,8 @@ protected:
     ImGuiTestFrame frames_;
     std::shared_ptr<IGame> definition_ = std::make_shared<ScoreTextGame>("Glintmarch");
     FakeAppState app_{{definition_}};
-    UI ui_{frames_.sharedFonts()};
+    FakeClock clock_;
+    UI ui_{frames_.sharedFonts(), clock_};
     std::vector<UIAction> actions_;
     ImGuiTestFrame::Draw draw_ = [this] { ui_.draw(app_, nullptr, actions_); };
 
@@ -45,9 +47,9 @@ protected:
 
 TEST(VersionStringTest, ReadsThreeNumbersAndStaysTheSame)
 {
-    const std::string& first = versionString(1008);
+    const std::string& first = versionString(lobbyClientVersion);
     EXPECT_EQ(first, "0.1.8");
-    EXPECT_EQ(&versionString(1008), &first);
+    EXPECT_EQ(&versionString(lobbyClientVersion), &first);
 }
 
 TEST_F(UITest, OfflinePageStaysSelectedUntilALoggedInFrame)
@@ -130,6 +132,19 @@ TEST_F(UITest, TimingsWindowShowsTheApplicationsTimer)
     EXPECT_THAT(frames_.frame(draw_), HasSubstr("| events | 0.010 | 0.500 |"));
     toggle("Timings");
     EXPECT_THAT(frames_.frame(draw_), Not(HasSubstr("events")));
+}
+
+TEST_F(UITest, ErrorToastAgesWithTheInterfacesClock)
+{
+    app_.appMode = Lobby;
+    app_.loggedIn = true;
+    app_.lobby.players = {PlayerRecord{}};
+    app_.serverErrors = {{"Room is full", clock_.systemTicks(), false}};
+    EXPECT_THAT(frames_.frame(draw_), HasSubstr("Server Error: Room is full"));
+    clock_.advance(std::chrono::seconds(10));
+    EXPECT_THAT(frames_.frame(draw_), HasSubstr("Server Error: Room is full"));
+    clock_.advance(std::chrono::milliseconds(1));
+    EXPECT_THAT(frames_.frame(draw_), Not(HasSubstr("Server Error")));
 }
 
 TEST_F(UITest, ExpandedServerLogIsAcknowledgedInEveryLoggedInFrame)

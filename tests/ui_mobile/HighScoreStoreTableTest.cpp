@@ -49,24 +49,27 @@ protected:
 
 TEST_F(HighScoreStoreTableTest, EmptyFirstListHasNoScoresYet)
 {
-    EXPECT_THAT(lines(HighScoreStore(snarvelsTitle, 1)), ElementsAre("T", "No scores yet for this challenge"));
-    EXPECT_THAT(lines(HighScoreStore(snarvelsTitle, 0)), ElementsAre("T", "No scores yet for this challenge"));
-    HighScoreStore secondOnly(snarvelsTitle, 2);
-    secondOnly.insert(1, 40, GameResult{0, {{7}}, 0});
+    EXPECT_THAT(lines(HighScoreStore(snarvelsTitle, /*listCount=*/1)),
+                ElementsAre("T", "No scores yet for this challenge"));
+    EXPECT_THAT(lines(HighScoreStore(snarvelsTitle, /*listCount=*/0)),
+                ElementsAre("T", "No scores yet for this challenge"));
+    HighScoreStore secondOnly(snarvelsTitle, /*listCount=*/2);
+    secondOnly.insert(/*listIndex=*/1, /*gameRecordIndex=*/40, GameResult{0, {{7}}, 0});
     EXPECT_THAT(lines(secondOnly), ElementsAre("T", "No scores yet for this challenge"));
 }
 
 TEST_F(HighScoreStoreTableTest, RowsNameTheFirstPlayerAndTheResult)
 {
+    app_.firstServerRecordId = 40;
     app_.serverRecords = {
-        {40, recordOf({renamedId}, {"Old"})},
-        {41, recordOf({sameId, renamedId}, {"Same", "Old"})},
-        {42, recordOf({unknownId}, {"Gone %s"})},
-        {43, recordOf({}, {})},
+        recordOf({renamedId}, {"Old"}),
+        recordOf({sameId, renamedId}, {"Same", "Old"}),
+        recordOf({unknownId}, {"Gone %s"}),
+        recordOf({}, {}),
     };
-    HighScoreStore store(snarvelsTitle, 1);
+    HighScoreStore store(snarvelsTitle, /*listCount=*/1);
     for (uint16_t id : {40, 41, 42, 43, 7})  // record 7 is no longer held
-        store.insert(0, id, GameResult{0, {{100 - id, 2}}, 0});
+        store.insert(/*listIndex=*/0, id, GameResult{0, {{100 - id, 2}}, 0});
     EXPECT_THAT(lines(store),
                 ElementsAre("T", "| Player | Result |", "| | score 93 2 |", "| Old", "(New) | score 60 2 |",
                             "| Same | score 59 2 team |", "| Gone %s | score 58 2 |", "| | score 57 2 |"));

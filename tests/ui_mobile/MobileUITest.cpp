@@ -57,7 +57,7 @@ protected:
         RoomRecord room;
         room.maxPlayers = 3;
         room.gameConfig = config;
-        room.ready.assign(members.size(), false);
+        room.ready.assign(members.size(), /*value=*/false);
         room.members = std::move(members);
         return room;
     }
@@ -175,8 +175,8 @@ TEST_F(MobileUITest, RoomListOffersOnlySnarvelsFriendlyRoomsWithDefaultSettings)
         {"guests barred, guest", with([](GameConfig& c) { c.allowGuests = false; }), true, false},
         {"guests admitted, guest", plain, true, true},
         // Judged on what was decoded: cut in the player counts, or inside the settings.
-        {"cut in the counts", cut(plain, 1), false, true},
-        {"cut in the settings", cut(plain, 12), false, false},
+        {"cut in the counts", cut(plain, /*count=*/1), false, true},
+        {"cut in the settings", cut(plain, /*count=*/12), false, false},
     };
     open("Game rooms");
     for (const Case& c : cases) {
@@ -267,11 +267,11 @@ TEST_F(MobileUITest, DelaySliderStaysWithinItsRange)
         ASSERT_TRUE(at);
         io.AddMousePosEvent(at->x, at->y);
         frames_.frame(draw_);
-        io.AddMouseButtonEvent(0, true);
+        io.AddMouseButtonEvent(ImGuiMouseButton_Left, /*down=*/true);
         frames_.frame(draw_);
         io.AddMousePosEvent(x, at->y);
         frames_.frame(draw_);
-        io.AddMouseButtonEvent(0, false);
+        io.AddMouseButtonEvent(ImGuiMouseButton_Left, /*down=*/false);
         frames_.frame(draw_);
     };
     auto createdDelay = [&] {
@@ -420,9 +420,9 @@ TEST_F(MobileUITest, AccountChangesTheNameAndLogsOut)
     open("##new_name");
     io.AddInputCharactersUTF8(" New %s ");
     frames_.frame(draw_);
-    io.AddKeyEvent(ImGuiKey_Enter, true);
+    io.AddKeyEvent(ImGuiKey_Enter, /*down=*/true);
     frames_.frame(draw_);
-    io.AddKeyEvent(ImGuiKey_Enter, false);
+    io.AddKeyEvent(ImGuiKey_Enter, /*down=*/false);
     frames_.frame(draw_);
     ASSERT_EQ(actions_.size(), 1u);
     EXPECT_EQ(std::get<ChangeNameAction>(actions_[0]).name, " New %s ");
@@ -446,7 +446,7 @@ TEST_F(MobileUITest, AccountChangesTheNameAndLogsOut)
 
 TEST_F(MobileUITest, GamesShowTheOverlaysInTheirMobileForm)
 {
-    ScriptedRunningGame game(snarvels_, {0, 1}, 15);
+    ScriptedRunningGame game(snarvels_, {0, 1}, /*delayFrames=*/15);
     app_.appMode = OnlineGame;
     app_.game = &game;
     app_.teams = {0, 1};

@@ -3,9 +3,11 @@
 #include <imgui_internal.h>
 
 #include "AppFixture.h"
+#include "FakeClock.h"
 #include "FatalErrorScreen.h"
 #include "Fonts.h"
 #include "ImGuiHelpers.h"
+#include "LobbyMessages.h"
 
 namespace {
 
@@ -47,8 +49,8 @@ protected:
 
 TEST_F(ImGuiHelpersTest, VersionReadsAsThreeNumbers)
 {
-    EXPECT_EQ(versionString(1008), "0.1.8");
-    EXPECT_EQ(&versionString(1008), &versionString(1008));
+    EXPECT_EQ(versionString(lobbyClientVersion), "0.1.8");
+    EXPECT_EQ(&versionString(lobbyClientVersion), &versionString(lobbyClientVersion));
 }
 
 TEST_F(ImGuiHelpersTest, CentredButtonStartsAtTheCentreOrAtTheCursor)
@@ -86,7 +88,7 @@ TEST_F(ImGuiHelpersTest, FailedWebLinkShowsTheAddressUntilALaterClickSucceeds)
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2(900, 400));
         ImGui::Begin("links", nullptr, ImGuiWindowFlags_NoDecoration);
-        drawWebLink(WebLink::GettingStarted);
+        drawWebLink(WebLink::GettingStarted, lobbyClientVersion);
         button = ImGui::GetCurrentContext()->LastItemData.Rect;
         failureShown = ImGui::GetCursorPosY() > 80;
         ImGui::End();
@@ -124,6 +126,16 @@ TEST_F(ImGuiHelpersTest, FatalErrorScreenReportsExit)
     EXPECT_FALSE(exited);
     frame(draw, over, false);
     EXPECT_TRUE(exited);
+}
+
+TEST_F(ImGuiHelpersTest, FatalErrorScreenEndsWithTheWindowAndPacesThroughItsClock)
+{
+    SDL_Event quit{};
+    quit.type = SDL_EVENT_QUIT;
+    ASSERT_TRUE(SDL_PushEvent(&quit));
+    FakeClock clock;
+    runFatalErrorScreen(*app, *fonts, clock, "Lost connection to server");
+    EXPECT_EQ(clock.sleeps, std::vector<long long>{1});
 }
 
 }  // namespace

@@ -1,0 +1,69 @@
+#include "skyvanes/MissileState.h"
+
+#include "ByteWriter.h"
+#include "SineTable.h"
+#include "XXHashHasher.h"
+#include "skyvanes/SkyvanesTuning.h"
+
+namespace {
+
+enum class Side { left, right, none };
+
+// Which side of the heading (cosine, sine) the offset d lies on.
+Side sideOf(FixedVector d, int32_t cosine, int32_t sine)
+{
+    const int64_t across = wrappingMultiply64(sine, d.x);
+    const int64_t along = wrappingMultiply64(cosine, d.y);
+    if (across < along)
+        return Side::left;
+    if (across > along)
+        return Side::right;
+    return Side::none;
+}
+
+}  // namespace
+
+void MissileState::steer(FixedVector aim, int32_t thrust)
+{
+    const FixedVector d = aim - position;
+    const Side side = sideOf(d, cosineOf(heading), sineOf(heading));
+    if (side == Side::left)
+        heading = static_cast<uint16_t>(heading + SkyvanesTuning::turnRate);
+    else
+        heading = static_cast<uint16_t>(heading - SkyvanesTuning::turnRate);
+    const Side sideAfter = sideOf(d, cosineOf(heading), sineOf(heading));
+    const FixedVector acceleration = sideAfter != side ? scaleToLength(d, thrust) : alongHeading(heading, thrust);
+
+    const int64_t speedSquared =
+        wrappingMultiply64(velocity.x, velocity.x) + wrappingMultiply64(velocity.y, velocity.y);
+    if (speedSquared > int64_t{SkyvanesTuning::dragThreshold} * SkyvanesTuning::dragThreshold) {
+        velocity.x = wrappingMultiply(velocity.x, SkyvanesTuning::dragNumerator) / SkyvanesTuning::dragDenominator;
+        velocity.y = wrappingMultiply(velocity.y, SkyvanesTuning::dragNumerator) / SkyvanesTuning::dragDenominator;
+    }
+    velocity += acceleration;
+    position += velocity;
+    ++age;
+}
+
+void MissileState::writeTo(ByteWriter& out) const
+{
+    out.writeU32(static_cast<uint32_t>(position.x));
+    out.writeU32(static_cast<uint32_t>(position.y));
+    out.writeU32(static_cast<uint32_t>(velocity.x));
+    out.writeU32(static_cast<uint32_t>(velocity.y));
+    out.writeU16(heading);
+    out.writeI16(owner);
+    out.writeI16(target);
+    out.writeU32(launchFrame);
+    out.writeU32(age);
+}
+
+FixedVector hashPair(uint32_t a, uint16_t b)
+{
+    ByteWriter value;
+    value.writeU64(uint64_t{a} * 65536 + b);
+    XXHashHasher hasher;
+    hasher.update(value.bytes().data(), value.bytes().size());
+    const uint64_t digest = hasher.digest();
+    return {static_cast<int8_t>(digest & 0xFF), static_cast<int8_t>((digest >> 8) & 0xFF)};
+}

@@ -1,0 +1,104 @@
+#include "skyvanes/SkyvanesHud.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <imgui.h>
+
+#include "ImGuiGuards.h"
+#include "Palette.h"
+#include "TeamColours.h"
+#include "skyvanes/SkyvanesTuning.h"
+
+namespace {
+
+const ImGuiWindowFlags hudWindowFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
+    ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse |
+    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoNavFocus;
+const ImVec4 infoBackground(0.0f, 0.0f, 0.0f, 0.7f);
+const ImVec4 timeColour(1.0f, 1.0f, 0.3f, 1.0f);
+const ImVec2 barSize(180.0f, 20.0f);
+constexpr float groupGap = 15.0f;
+
+void bar(float fraction, const ImVec4& colour)
+{
+    ImGui::PushStyleColor(ImGuiCol_PlotHistogram, colour);
+    ImGui::ProgressBar(fraction, barSize, "");
+    ImGui::PopStyleColor();
+}
+
+float fractionOf(int32_t value, int32_t whole)
+{
+    return static_cast<float>(value) / static_cast<float>(whole);
+}
+
+void gap()
+{
+    ImGui::Dummy(ImVec2(groupGap, 0.0f));
+    ImGui::SameLine(0.0f, 0.0f);
+}
+
+}  // namespace
+
+void SkyvanesHud::drawStatusBar(const SkyvanesStatus& status)
+{
+    const ImGuiIO& io = ImGui::GetIO();
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, 0.0f), ImGuiCond_Always, ImVec2(0.5f, 0.0f));
+    ImGui::SetNextWindowSize(ImVec2(0.0f, 0.0f), ImGuiCond_Always);
+    const bool visible = ImGui::Begin("##StatusBar", nullptr, hudWindowFlags);
+    WindowEndGuard endWindow(true, true);
+    if (!visible)
+        return;
+
+    ImGui::TextUnformatted("Health: ");
+    for (size_t i = 0; i < status.health.size() && i < status.slots.size(); ++i) {
+        ImGui::SameLine();
+        bar(fractionOf(status.health[i], SkyvanesTuning::shipHealth), teamColourVec(status.slots[i]));
+        ImGui::SameLine();
+        ImGui::Text("%d/%d", status.health[i], SkyvanesTuning::shipHealth);
+    }
+
+    ImGui::TextUnformatted("Missiles: ");
+    ImGui::SameLine();
+    bar(fractionOf(status.missiles, SkyvanesTuning::maxMissiles), palette::white);
+    ImGui::SameLine();
+    ImGui::Text("%d/%d", status.missiles, SkyvanesTuning::maxMissiles);
+
+    if (status.lockedSlot) {
+        // A lock about to be lost blinks four times a second.
+        const bool hidden = status.lockWarning && static_cast<int64_t>(std::trunc(ImGui::GetTime() * 4.0)) % 2 != 0;
+        const float alpha = hidden ? 0.0f : 1.0f;
+        ImGui::TextColored(ImVec4(palette::white.x, palette::white.y, palette::white.z, alpha), "Target lock on ");
+        ImGui::SameLine(0.0f, 0.0f);
+        ImGui::TextColored(teamColourVec(*status.lockedSlot, alpha), "%s", teamColour(*status.lockedSlot).name);
+    } else {
+        ImGui::TextUnformatted("No target locked");
+    }
+}
+
+void SkyvanesHud::drawInfoLine(uint16_t slot, int32_t team, int64_t remainingSeconds)
+{
+    const ImGuiIO& io = ImGui::GetIO();
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, infoBackground);
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y), ImGuiCond_Always, ImVec2(0.5f, 1.0f));
+    ImGui::SetNextWindowSize(ImVec2(0.0f, 0.0f), ImGuiCond_Always);
+    {
+        const bool visible = ImGui::Begin("##TeamInfo", nullptr, hudWindowFlags);
+        WindowEndGuard endWindow(true, true);
+        if (visible) {
+            if (team != slot) {
+                gap();
+                ImGui::TextUnformatted("You are on team:");
+                ImGui::SameLine();
+                ImGui::TextColored(teamColourVec(static_cast<size_t>(team)), "%s",
+                                   teamColour(static_cast<size_t>(team)).name);
+                ImGui::SameLine(0.0f, 0.0f);
+            }
+            gap();
+            const int64_t seconds = std::max<int64_t>(remainingSeconds, 0);
+            ImGui::TextColored(timeColour, "Time remaining: %02d:%02d", static_cast<int>(seconds / 60),
+                               static_cast<int>(seconds % 60));
+        }
+    }
+    ImGui::PopStyleColor();
+}

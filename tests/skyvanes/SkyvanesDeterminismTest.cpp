@@ -1,0 +1,85 @@
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "GameResult.h"
+#include "SkyvanesFixture.h"
+
+using namespace skyvanes_test;
+
+namespace {
+
+class SkyvanesDeterminism : public ::testing::TestWithParam<std::tuple<int, int>> {};
+
+TEST_P(SkyvanesDeterminism, EveryClientComputesTheSameResult)
+{
+    static const auto game = std::make_shared<SkyvanesGame>();
+    const auto [players, delay] = GetParam();
+    const ClientsRun run =
+        runClients(game, static_cast<size_t>(players), static_cast<uint8_t>(delay), settingsWith(*game, 30));
+    ASSERT_EQ(run.blobs.size(), static_cast<size_t>(players));
+    for (size_t i = 1; i < run.blobs.size(); ++i)
+        EXPECT_EQ(run.blobs[i], run.blobs[0]) << "client " << i;
+    // The pilots really fought: missiles flew and hit or ships crashed.
+    EXPECT_GE(run.mostMissiles, 3u);
+    EXPECT_GT(run.healthLost, 0);
+    EXPECT_LE(run.results[0].frame, 1800u + static_cast<uint32_t>(delay));
+}
+
+INSTANTIATE_TEST_SUITE_P(PlayersAndDelays, SkyvanesDeterminism,
+                         ::testing::Combine(::testing::Values(2, 3, 4), ::testing::Values(1, 15, 30, 35)));
+
+std::string hex(const std::vector<uint8_t>& bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (uint8_t byte : bytes) {
+        text += digits[byte >> 4];
+        text += digits[byte & 15];
+    }
+    return text;
+}
+
+// Whole scripted games with their results as they must stay: a change of compiler,
+// optimisation level or simulation code that moves one bit shows here.
+TEST(SkyvanesPinnedResults, ScriptedGamesEndWithTheirKnownChecksums)
+{
+    struct Case {
+        size_t players;
+        uint8_t delay;
+        int duration, missileSpeed;
+        bool fights;
+        uint64_t checksum;
+        const char* blob;
+    };
+    const Case cases[] = {
+        {2, 15, 30, 55, true, 0x19431df4e97f2462,
+         "e2010000020000000000000002000000000000000000000000000000561e0000000000000200000000000000a300000000000000611f"
+         "00000000000062247fe9f41d4319"},
+        {3, 1, 30, 70, true, 0xd35b52309fa60217,
+         "77020000030000000000000002000000000000000000000000000000831c00000000000002000000000000000000000000000000f228"
+         "0000000000000200000000000000200000000000000014290000000000001702a69f30525bd3"},
+        {4, 35, 60, 55, true, 0xeed0ca643cc232e7,
+         "380300000400000000000000020000000000000000000000000000005a2e000000000000020000000000000000000000000000009c23"
+         "000000000000020000000000000000000000000000004c3300000000000002000000000000000800000000000000a435000000000000"
+         "e732c23c64cad0ee"},
+        // Calm pilots who never fire: the time limit ends the game.
+        {2, 15, 30, 55, false, 0x9c7b0a794a66826c,
+         "1707000002000000000000000200000000000000f40100000000000028760000000000000200000000000000c7010000000000002876"
+         "0000000000006c82664a790a7b9c"},
+    };
+    const auto game = std::make_shared<SkyvanesGame>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.players) + " players, delay " + std::to_string(c.delay));
+        const ClientsRun run =
+            runClients(game, c.players, c.delay, settingsWith(*game, c.duration, c.missileSpeed), c.fights);
+        EXPECT_EQ(run.results[0].stateChecksum, c.checksum);
+        EXPECT_EQ(hex(run.blobs[0]), c.blob);
+    }
+}
+
+}  // namespace

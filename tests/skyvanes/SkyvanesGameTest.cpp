@@ -1,0 +1,179 @@
+#include "skyvanes/SkyvanesGame.h"
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "AllGames.h"
+#include "ChunkedWorld.h"
+#include "GameStartInfo.h"
+#include "MapLookup.h"
+#include "skyvanes/RunningSkyvanes.h"
+
+namespace {
+
+class SkyvanesGameTest : public ::testing::Test {
+protected:
+    std::shared_ptr<SkyvanesGame> game_ = std::make_shared<SkyvanesGame>();
+
+    const MapInfo& map() const { return lookup(game_->maps(), SkyvanesGame::emptyBerth); }
+};
+
+TEST_F(SkyvanesGameTest, DescribesTheMapChoiceDurationAndMissileSpeed)
+{
+    EXPECT_EQ(game_->name(), "Skyvanes");
+    const auto& descriptors = game_->settingDescriptors();
+    ASSERT_EQ(descriptors.size(), 3u);
+    EXPECT_EQ(descriptors[0].name, "Map");
+    EXPECT_FALSE(descriptors[0].isNumber);
+    EXPECT_EQ(descriptors[0].description, "Game world to play in");
+    EXPECT_EQ(descriptors[0].choices, std::vector<std::string>{"The Empty Berth"});
+    EXPECT_EQ(descriptors[0].defaultChoice, "The Empty Berth");
+    struct Row {
+        const char* name;
+        const char* description;
+        int minValue, maxValue, defaultValue;
+    };
+    const Row rows[] = {{"Duration", "Game duration (in seconds)", 30, 600, 180},
+                        {"Missile speed", "Missile thrust", 35, 70, 55}};
+    for (size_t i = 0; i < 2; ++i) {
+        const SettingDescriptor& d = descriptors[i + 1];
+        EXPECT_EQ(d.name, rows[i].name);
+        EXPECT_TRUE(d.isNumber);
+        EXPECT_EQ(d.description, rows[i].description);
+        EXPECT_EQ(d.minValue, rows[i].minValue);
+        EXPECT_EQ(d.maxValue, rows[i].maxValue);
+        EXPECT_EQ(d.defaultValue, rows[i].defaultValue);
+    }
+    EXPECT_TRUE(game_->coopChallenges().empty());
+    EXPECT_EQ(game_->tutorialCount(), 0);
+}
+
+TEST_F(SkyvanesGameTest, TheEmptyBerthIsTheMirroredImageWithFourSlotsOfTheirOwn)
+{
+    const MapInfo& berth = map();
+    EXPECT_EQ(berth.imageFile, "skyvanes.png");
+    EXPECT_EQ(berth.maxPlayers, 4);
+    EXPECT_TRUE(berth.mirrorX && berth.mirrorY && berth.listedOther);
+    EXPECT_FALSE(berth.rotate4 || berth.wrapX || berth.wrapY || berth.viewWrapX || berth.viewWrapY ||
+                 berth.listedGlintmarch);
+    EXPECT_EQ(berth.repeatX, 1);
+    EXPECT_EQ(berth.repeatY, 1);
+    const std::vector<std::pair<int32_t, int32_t>> spawns{{400, 400}, {-400, -400}, {-400, 400}, {400, -400}};
+    ASSERT_EQ(berth.spawnPoints.size(), spawns.size());
+    for (size_t i = 0; i < spawns.size(); ++i) {
+        EXPECT_EQ(berth.spawnPoints[i].x, spawns[i].first);
+        EXPECT_EQ(berth.spawnPoints[i].y, spawns[i].second);
+    }
+    EXPECT_EQ(berth.spawnHeadings, (std::vector<uint16_t>{0x2000, 0xA000, 0x6000, 0xE000}));
+    EXPECT_EQ(berth.slotTeams, (std::vector<int32_t>{0, 1, 2, 3}));
+    EXPECT_EQ(berth.exitPoints.size(), 4u);
+    EXPECT_EQ(game_->maxPlayers(game_->makeDefaultSettings()), 4);
+}
+
+TEST_F(SkyvanesGameTest, RankedMatchesPlayTheDefaultsForTwoAndFourPlayers)
+{
+    const auto& matches = game_->rankedMatches();
+    ASSERT_EQ(matches.size(), 2u);
+    const GameSettings defaults = game_->makeDefaultSettings();
+    const char* names[] = {"Two player", "Four player"};
+    const uint16_t players[] = {2, 4};
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(matches[i].name, names[i]);
+        EXPECT_EQ(matches[i].minPlayers, players[i]);
+        EXPECT_EQ(matches[i].maxPlayers, players[i]);
+        EXPECT_EQ(matches[i].settings.strings, defaults.strings);
+        EXPECT_EQ(matches[i].settings.ints, defaults.ints);
+    }
+    EXPECT_EQ(lookup(defaults.strings, std::string(SkyvanesGame::mapSetting)), SkyvanesGame::emptyBerth);
+    EXPECT_EQ(lookup(defaults.ints, std::string(SkyvanesGame::durationSetting)), 180);
+    EXPECT_EQ(lookup(defaults.ints, std::string(SkyvanesGame::missileSpeedSetting)), 55);
+}
+
+TEST_F(SkyvanesGameTest, ScoreTextGivesHealthOrSurvivalTime)
+{
+    struct Row {
+        std::vector<int64_t> score;
+        bool teamGame;
+        const char* text;
+    };
+    const Row rows[] = {
+        {{120, 95000}, false, "120 health remaining"},
+        {{120, 95000}, true, "120 health remaining"},
+        {{0, 95000}, false, "Died after 95.0 seconds"},
+        {{0, 95000}, true, "All died after 95.0 seconds"},
+        {{0, 12345}, false, "Died after 12.3 seconds"},
+        // Scores from the lobby server may be short.
+        {{}, false, "Died after 0.0 seconds"},
+        {{7}, false, "7 health remaining"},
+    };
+    for (const Row& row : rows)
+        for (bool brief : {false, true})
+            EXPECT_EQ(game_->scoreText(row.score, row.teamGame, brief), row.text);
+}
+
+TEST_F(SkyvanesGameTest, CreatingARunningGameNeedsAKnownMapAndASharedOwner)
+{
+    auto startWith = [](GameSettings settings) {
+        return GameStartInfo(nullptr, nullptr, 0, 16666, 15, settings, {0}, {"p"}, false);
+    };
+    GameSettings noMap = game_->makeDefaultSettings();
+    noMap.strings.erase(SkyvanesGame::mapSetting);
+    GameSettings unknown = game_->makeDefaultSettings();
+    unknown.strings[SkyvanesGame::mapSetting] = "Nowhere";
+    for (const GameSettings& settings : {noMap, unknown}) {
+        try {
+            game_->createRunningGame(startWith(settings));
+            ADD_FAILURE() << "no error";
+        } catch (const std::out_of_range& e) {
+            EXPECT_STREQ(e.what(), "invalid unordered_map<K, T> key");
+        }
+    }
+    SkyvanesGame unowned;
+    EXPECT_THROW(unowned.createRunningGame(startWith(unowned.makeDefaultSettings())), std::bad_weak_ptr);
+    std::unique_ptr<IRunningGame> running = game_->createRunningGame(startWith(game_->makeDefaultSettings()));
+    ASSERT_NE(dynamic_cast<RunningSkyvanes*>(running.get()), nullptr);
+    EXPECT_EQ(running->game(), game_.get());
+    // 180 seconds at 16666 microseconds a frame.
+    EXPECT_EQ(dynamic_cast<RunningSkyvanes&>(*running).endFrame(), 10800u);
+    EXPECT_EQ(dynamic_cast<RunningSkyvanes&>(*running).missileThrust(), 55);
+}
+
+TEST_F(SkyvanesGameTest, ShippedMapImageMatchesItsDigest)
+{
+    EXPECT_NE(map().expectedImageDigest, 0u);
+    EXPECT_NO_THROW(ChunkedWorld(nullptr, 1, 0, 1, map(), "data/"));
+}
+
+// Every ship starts where its hull is clear: no solid pixel within 11 pixels.
+TEST_F(SkyvanesGameTest, SpawnPointsLieInOpenSpace)
+{
+    const ChunkedWorld world(nullptr, 1, 0, 1, map(), "data/");
+    ASSERT_EQ(world.width(), 1024);
+    ASSERT_EQ(world.height(), 1024);
+    for (MapPoint spawn : map().spawnPoints) {
+        if (spawn.x < 0)
+            spawn.x += world.width() - 1;
+        if (spawn.y < 0)
+            spawn.y += world.height() - 1;
+        SCOPED_TRACE(std::to_string(spawn.x) + "," + std::to_string(spawn.y));
+        int solid = 0;
+        for (int dy = -11; dy <= 11; ++dy)
+            for (int dx = -11; dx <= 11; ++dx)
+                if (dx * dx + dy * dy < 121 && world.isSolid(0, spawn.x + dx, spawn.y + dy))
+                    ++solid;
+        EXPECT_EQ(solid, 0);
+    }
+}
+
+TEST(AllGames, RegistryListsSkyvanesSecond)
+{
+    GameRegistry registry = makeGameRegistry();
+    EXPECT_EQ(registry.names(), (std::vector<std::string>{"Glintmarch", "Skyvanes", "Snarvels"}));
+    EXPECT_NE(std::dynamic_pointer_cast<SkyvanesGame>(registry.lookup("Skyvanes")), nullptr);
+}
+
+}  // namespace

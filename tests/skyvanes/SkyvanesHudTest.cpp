@@ -1,0 +1,99 @@
+#include "skyvanes/SkyvanesHud.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "ImGuiTestFrame.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+SkyvanesStatus twoShips()
+{
+    SkyvanesStatus status;
+    status.health = {500, 120};
+    status.slots = {2, 0};
+    status.missiles = 39;
+    return status;
+}
+
+TEST(SkyvanesHud, StatusBarShowsHealthMissilesAndTheLock)
+{
+    ImGuiTestFrame ui;
+    SkyvanesStatus status = twoShips();
+    EXPECT_EQ(ImGuiTestFrame::lines(ui.frame([&] { SkyvanesHud::drawStatusBar(status); })),
+              (Lines{"Health:  500/500 120/500", "Missiles:  39/40", "No target locked"}));
+    status.lockedSlot = 3;
+    EXPECT_EQ(ImGuiTestFrame::lines(ui.frame([&] { SkyvanesHud::drawStatusBar(status); })).back(),
+              "Target lock on  purple");
+    ImGuiWindow* window = ImGui::FindWindowByName("##StatusBar");
+    ASSERT_NE(window, nullptr);
+    // Centred at the top of the window.
+    EXPECT_EQ(window->Pos.y, 0.0f);
+    EXPECT_NEAR(window->Pos.x + window->Size.x * 0.5f, 640.0f, 1.0f);
+    EXPECT_LT(window->Size.x, 1280.0f);
+}
+
+TEST(SkyvanesHud, FourShipsFitIntoA1280PixelWindow)
+{
+    ImGuiTestFrame ui;
+    SkyvanesStatus status;
+    status.health = {500, 500, 500, 500};
+    status.slots = {0, 1, 2, 3};
+    for (int i = 0; i < 2; ++i)
+        ui.frame([&] { SkyvanesHud::drawStatusBar(status); });
+    EXPECT_LE(ImGui::FindWindowByName("##StatusBar")->Size.x, 1280.0f);
+}
+
+TEST(SkyvanesHud, AWarnedLockBlinksFourTimesASecond)
+{
+    ImGuiTestFrame ui;
+    SkyvanesStatus status = twoShips();
+    status.lockedSlot = 1;
+    status.lockWarning = true;
+    // Transparent text adds no shapes: the hidden frames draw fewer vertices.
+    std::vector<int> vertices;
+    for (int frame = 0; frame < 60; ++frame) {
+        ui.frame([&] { SkyvanesHud::drawStatusBar(status); });
+        vertices.push_back(ImGui::FindWindowByName("##StatusBar")->DrawList->VtxBuffer.Size);
+    }
+    const int shown = *std::max_element(vertices.begin(), vertices.end());
+    const auto hidden = std::count_if(vertices.begin(), vertices.end(), [shown](int n) { return n < shown; });
+    EXPECT_GE(hidden, 25);
+    EXPECT_LE(hidden, 35);
+    status.lockWarning = false;
+    for (int frame = 0; frame < 20; ++frame) {
+        ui.frame([&] { SkyvanesHud::drawStatusBar(status); });
+        EXPECT_EQ(ImGui::FindWindowByName("##StatusBar")->DrawList->VtxBuffer.Size, shown);
+    }
+}
+
+TEST(SkyvanesHud, InfoLineShowsTheTimeLeftAndATeamOtherThanTheSlot)
+{
+    ImGuiTestFrame ui;
+    struct Case {
+        uint16_t slot;
+        int32_t team;
+        int64_t seconds;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {1, 1, 180, {"Time remaining: 03:00"}},
+        {1, 1, 59, {"Time remaining: 00:59"}},
+        {1, 1, -3, {"Time remaining: 00:00"}},
+        {2, 0, 601, {"You are on team: green Time remaining: 10:01"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ImGuiTestFrame::lines(ui.frame([&] { SkyvanesHud::drawInfoLine(c.slot, c.team, c.seconds); })),
+                  c.lines);
+    ImGuiWindow* window = ImGui::FindWindowByName("##TeamInfo");
+    EXPECT_NEAR(window->Pos.y + window->Size.y, 720.0f, 1.0f);
+}
+
+}  // namespace
