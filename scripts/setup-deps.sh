@@ -20,6 +20,7 @@ apt_packages=(
     libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxi-dev libxfixes-dev libxss-dev
     libxtst-dev libxkbcommon-dev libwayland-dev wayland-protocols libdrm-dev libgbm-dev
     libegl-dev libgl-dev libasound2-dev libpulse-dev xvfb xauth xz-utils clang-14 libclang-rt-14-dev
+    nlohmann-json3-dev xdotool imagemagick
 )
 
 # What comes from Debian's newer releases: package, source or binary package, release, version.

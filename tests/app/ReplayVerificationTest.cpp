@@ -19,6 +19,7 @@
 #include "GameResult.h"
 #include "GameStartInfo.h"
 #include "GameTitles.h"
+#include "GlintmarchRecorder.h"
 #include "IAppState.h"
 #include "IGame.h"
 #include "IRunningGame.h"
@@ -36,76 +37,6 @@ namespace {
 
 constexpr uint64_t framePeriodMicros = 16666;
 constexpr int frameLimit = 3000;
-
-struct ScriptedOrder {
-    uint32_t fromFrame;
-    std::string order;
-};
-
-// A one-player Glintmarch game to record: its configuration, the player's clicks, and
-// optionally the frame at which the player ends it with "End game now".
-struct GameToRecord {
-    const char* name;
-    GameType type;
-    uint8_t delayFrames;
-    std::vector<ScriptedOrder> script;
-    std::optional<uint32_t> endNowAtFrame;
-};
-
-struct RecordedGame {
-    Recording recording;
-    GameResult result;
-    size_t framesWithOrders;
-};
-
-// Plays the game as the main loop would for a single-player online game, recording its
-// orders, and builds the record the player would have reported.
-RecordedGame recordGame(const std::shared_ptr<SDL3App>& app, const std::shared_ptr<Fonts>& fonts,
-                        const GameToRecord& plan)
-{
-    GameConfig config;
-    config.gameName = "Glintmarch";
-    config.type = plan.type;
-    config.delayFrames = plan.delayFrames;
-    GameRegistry registry = makeGameRegistry();
-    const std::shared_ptr<IGame>& game = registry.lookup(config.gameName);
-    std::unique_ptr<IRunningGame> running =
-        game->createRunningGame(GameStartInfo(app, fonts, 0, framePeriodMicros, plan.delayFrames,
-                                              game->resolveSettings(config.type), {0}, {"player 1"}, false));
-    LocalOnlyOrderSource source(1, 0, plan.delayFrames, true);
-
-    size_t given = 0;
-    int stalledFrames = 0;
-    for (int step = 0; step < frameLimit && !running->isFinishedAfterDelay(); ++step) {
-        const uint32_t frame = running->currentFrame();
-        if (plan.endNowAtFrame && frame == *plan.endNowAtFrame)
-            running->endNow();
-        if (given < plan.script.size() && frame >= plan.script[given].fromFrame &&
-            running->evaluateCondition("order_applies " + plan.script[given].order)) {
-            running->injectOrder(plan.script[given].order);
-            ++given;
-        }
-        stepRunningGame(*running, source, stalledFrames);
-    }
-    EXPECT_TRUE(running->isFinishedAfterDelay()) << plan.name;
-    EXPECT_EQ(given, plan.script.size()) << plan.name;
-
-    GameResult result;
-    running->result(result);
-    GameRecord record;
-    record.gameConfig = encodeGameConfig(config);
-    record.completed = true;
-    record.ids = {PlayerId(8, 0x5A)};
-    record.names = {"player 1"};
-    record.slots = {0};
-    record.reportedResults = {encodeGameResult(result)};
-    std::vector<PackedFrameOrders> frames = source.takeRecordedFrames();
-    Recording recording(frames, record);
-    size_t framesWithOrders = 0;
-    for (int n = 0; n < static_cast<int>(frames.size()); ++n)
-        framesWithOrders += recording.playerOrders(n, 0).empty() ? 0 : 1;
-    return {std::move(recording), result, framesWithOrders};
-}
 
 // A two-player Skyvanes duel as the game server would record it: every player's bytes per
 // step, each client local for its own player, reported by both with the same result.
@@ -252,18 +183,6 @@ protected:
         GameRecord record = recording.info();
         record.reportedResults.assign(record.ids.size(), blob);
         return Recording(std::vector<PackedFrameOrders>(recording.chunks().begin(), recording.chunks().end()), record);
-    }
-
-    static GameToRecord digDownTutorialGame()
-    {
-        GameRegistry registry = makeGameRegistry();
-        // The dig-down tutorial's settings as a friendly game, with a delay other than the
-        // tutorials' own: its one marchling digs through to the exit and the game ends by itself.
-        return {"dig down",
-                gameTypeFromSettings(registry.lookup("Glintmarch")->tutorialSettings(0)),
-                6,
-                {{0, "784,400 dig_down"}},
-                std::nullopt};
     }
 
     std::shared_ptr<SDL3App> app;

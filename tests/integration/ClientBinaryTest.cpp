@@ -1,8 +1,16 @@
 #include <filesystem>
+#include <fstream>
+#include <memory>
 
+#include <SDL3/SDL.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include "Fonts.h"
+#include "GlintmarchRecorder.h"
 #include "ProcessRunner.h"
+#include "RecordingFiles.h"
+#include "SDL3App.h"
 #include "TempDir.h"
 
 namespace {
@@ -56,7 +64,8 @@ TEST(ClientBinary, HelpListsEveryOption)
          {"Starting server port number (with other ports relative to this)",
           "Choose credentials randomly from the specified directory", "Window width", "Window height",
           "Start in windowed mode", "Connect to a server on localhost", "Use the mobile UI",
-          "shows help message and exits", "prints version information and exits"})
+          "shows help message and exits", "prints version information and exits",
+          "Write events (replay verifications) as JSON lines to this file"})
         EXPECT_NE(r.out.find(text), std::string::npos) << text;
 }
 
@@ -108,6 +117,41 @@ TEST(ClientBinary, MissingDataIsReportedWithExitCodeOne)
     ProcessResult r = runProcess(BRASSVALE_CLIENT_PATH, {"--start-windowed"}, empty.string(), headless, 0ms, 20s);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("data/InterVariable.ttf"), std::string::npos) << r.err;
+}
+
+TEST(ClientBinary, ReplayWithTheEventLogWritesItsVerificationAsOneJsonLine)
+{
+    SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "dummy");
+    const std::string data = BRASSVALE_SOURCE_DIR "/data/";
+    auto app = std::make_shared<SDL3App>("Brassvale test", 640, 480, /*noVsync=*/true, /*resizable=*/false, data);
+    auto fonts = std::make_shared<Fonts>(/*mobile=*/false, /*displayScale=*/1.0f, data.c_str());
+    const RecordedGame recorded = recordGame(app, fonts, digDownTutorialGame());
+
+    TempDir work;
+    std::filesystem::create_directory_symlink(std::filesystem::path(BRASSVALE_SOURCE_DIR) / "data",
+                                              work.path() / "data");
+    std::filesystem::create_directories(work.path() / "recordings");
+    writeRecordingFile(work.path(), 1, recorded.recording.serialize());
+    const std::filesystem::path eventLog = work.path() / "events.jsonl";
+
+    ProcessResult r = runProcess("/bin/bash",
+                                 {BRASSVALE_SOURCE_DIR "/tests/integration/replay_with_event_log.sh",
+                                  BRASSVALE_CLIENT_PATH, work.string(), eventLog.string()},
+                                 work.string(), {}, std::chrono::milliseconds(0), std::chrono::seconds(240));
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+
+    std::ifstream in(eventLog);
+    std::string line;
+    std::vector<nlohmann::json> events;
+    while (std::getline(in, line))
+        events.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(events.size(), 1u);
+    const nlohmann::json& event = events[0];
+    EXPECT_EQ(event.at("event"), "replay_verification");
+    EXPECT_EQ(event.at("matched"), true);
+    EXPECT_EQ(event.at("end_frame").get<int64_t>(), recorded.result.frame);
+    EXPECT_EQ(event.at("end_state_checksum").get<uint64_t>(), recorded.result.stateChecksum);
+    EXPECT_EQ(event.size(), 4u);
 }
 
 }  // namespace
