@@ -11,3 +11,8 @@ GameSettings makeDefaultSettings(const std::vector<SettingDescriptor>& descripto
     }
     return settings;
 }
+
+bool settingsEqual(const GameSettings& a, const GameSettings& b)
+{
+    return a.strings == b.strings && a.ints == b.ints;
+}

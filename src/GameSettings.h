@@ -16,3 +16,6 @@ struct GameSettings {
 
 // Every described setting at its default; a later descriptor of the same name wins.
 GameSettings makeDefaultSettings(const std::vector<SettingDescriptor>& descriptors);
+
+// Both the choice and the number settings are equal.
+bool settingsEqual(const GameSettings& a, const GameSettings& b);

@@ -7,6 +7,10 @@
 
 #include "GameResult.h"
 
+class Fonts;
+class IAppState;
+class PlayerDirectory;
+
 // One high score: team 0's score vector and the id of the game record that reached it.
 struct HighScoreEntry {
     std::vector<int64_t> scores;
@@ -31,6 +35,12 @@ public:
     // the best maxEntries. A list index the store does not have, or a result without a
     // team, adds nothing.
     void insert(uint32_t listIndex, uint16_t gameRecordIndex, const GameResult& result);
+
+    // The mobile high-score table of the first list: each entry's first player (with the
+    // current name below where it has changed) and its result, rows in the small font.
+    // Defined by the mobile user interface (HighScoreStoreTable.cpp), its only caller, so
+    // that this layer stays free of Dear ImGui.
+    void drawTable(const Fonts& fonts, IAppState& app, const PlayerDirectory& directory) const;
 
 private:
     std::string name_;

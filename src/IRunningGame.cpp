@@ -1,5 +1,6 @@
 #include "IRunningGame.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -27,4 +28,24 @@ IRunningGame::IRunningGame(const GameStartInfo& info)
       framePeriodMicros_(info.framePeriodMicros), delayFrames_(info.delayFrames), playerSlots_(info.playerSlots),
       playerNames_(info.playerNames)
 {
+}
+
+bool IRunningGame::isFinished()
+{
+    return frame_ >= endFrame_;
+}
+
+bool IRunningGame::isFinishedAfterDelay()
+{
+    return frame_ >= static_cast<uint32_t>(endFrame_ + delayFrames_);
+}
+
+void IRunningGame::endNow()
+{
+    endFrame_ = std::min(endFrame_, frame_);
+}
+
+uint32_t IRunningGame::currentFrame()
+{
+    return frame_;
 }

@@ -26,18 +26,22 @@ public:
     virtual void handleEvent(const SDL_Event& event) = 0;
     virtual void update() = 0;
     virtual void render() = 0;
-    virtual bool isFinished() = 0;
-    virtual bool isFinishedAfterDelay() = 0;
+    // The shared frame bookkeeping of the games: finished at the end frame, finished after
+    // the delay delayFrames frames later.
+    virtual bool isFinished();
+    virtual bool isFinishedAfterDelay();
     virtual void result(GameResult& out) = 0;
     virtual PlayerOrders takeLocalOrders() = 0;
     virtual void frameAdvance(const FrameOrders& ordersPerPlayer, PlayerOrders localOrderEcho) = 0;
-    virtual void endNow() = 0;
-    virtual uint32_t currentFrame() = 0;
+    // Moves the end frame to the current frame unless it is already earlier.
+    virtual void endNow();
+    virtual uint32_t currentFrame();
     virtual bool evaluateCondition(const std::string& condition) const = 0;
     virtual void injectOrder(const std::string& order) = 0;
 
     // Frames between giving an order and its effect.
     uint8_t delayFrames() const { return delayFrames_; }
+    uint32_t endFrame() const { return endFrame_; }
 
 protected:
     std::shared_ptr<SDL3App> app_;
@@ -47,4 +51,7 @@ protected:
     uint8_t delayFrames_;
     std::vector<uint16_t> playerSlots_;
     std::vector<std::string> playerNames_;
+    // The shared state's frame, and the frame at which the game ends.
+    uint32_t frame_ = 0;
+    uint32_t endFrame_ = 0;
 };

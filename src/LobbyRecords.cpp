@@ -1,5 +1,7 @@
 #include "LobbyRecords.h"
 
+#include <algorithm>
+
 #include "ByteReader.h"
 #include "ByteWriter.h"
 
@@ -29,6 +31,16 @@ bool readOptional(ByteReader& in, std::optional<T>& out, ReadValue readValue)
 bool RoomRecord::canJoin() const
 {
     return members.size() != maxPlayers && !runningGame.has_value();
+}
+
+std::size_t RoomRecord::memberIndex(uint16_t player) const
+{
+    return static_cast<std::size_t>(std::find(members.begin(), members.end(), player) - members.begin());
+}
+
+bool RoomRecord::allReady() const
+{
+    return std::all_of(ready.begin(), ready.end(), [](bool flag) { return flag; });
 }
 
 bool readString(ByteReader& in, std::string& out)

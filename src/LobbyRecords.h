@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -46,6 +47,10 @@ struct RoomRecord {
 
     // A room takes another player while it is not full and no game runs in it.
     bool canJoin() const;
+    // The player's first position in the member list; the member count when absent.
+    std::size_t memberIndex(uint16_t player) const;
+    // Every ready flag is set; also true for a room without flags.
+    bool allReady() const;
 
     bool operator==(const RoomRecord&) const = default;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,6 +18,8 @@ struct LobbyState {
     // that a server breaking its own numbering cannot make the client read out of range.
     const std::optional<PlayerRecord>& player(uint16_t number) const;
     const std::optional<RoomRecord>& room(uint16_t index) const;
+    // Room slots, occupied or free.
+    std::size_t roomCount() const { return rooms.size(); }
 
     // Sets position to the player's index among the participants of its room's running
     // game (0 when it is not one) and tells whether that participant is still connected.

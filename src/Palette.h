@@ -14,4 +14,10 @@ inline constexpr ImVec4 green(0.3f, 0.8f, 0.3f, 1.0f);        // success
 inline constexpr ImVec4 red(1.0f, 0.2f, 0.2f, 1.0f);          // errors
 inline constexpr ImVec4 transparent(0.0f, 0.0f, 0.0f, 0.0f);  // backgrounds left out
 
+// Player cards in a room: the own card warm and outlined, the others cool.
+inline constexpr ImVec4 ownCardBackground(0.25f, 0.2f, 0.1f, 1.0f);
+inline constexpr ImVec4 ownCardBorder(1.0f, 0.8f, 0.2f, 0.8f);
+inline constexpr ImVec4 otherCardBackground(0.15f, 0.15f, 0.2f, 1.0f);
+inline constexpr ImVec4 readyBoxBackground(0.3f, 0.3f, 0.35f, 1.0f);
+
 }  // namespace palette

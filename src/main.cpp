@@ -9,6 +9,7 @@
 #include "FatalErrorScreen.h"
 #include "Fonts.h"
 #include "MainLoopContext.h"
+#include "MobileUI.h"
 #include "NativeTransportLayer.h"
 #include "SDL3App.h"
 #include "UI.h"
@@ -64,8 +65,13 @@ int main(int argc, char** argv)
         applyStyle();
         if (!options.startWindowed && !options.useMobileUI)
             app->toggleFullscreen();
-        runMainLoop(app, fonts, std::make_unique<UI>(fonts, clock), options.lobbyHost, options.basePort,
-                    transport.get(), ".", options.randomCredentialsDirectory, nullptr, false);
+        std::unique_ptr<IUI> ui;
+        if (options.useMobileUI)
+            ui = std::make_unique<MobileUI>(fonts);
+        else
+            ui = std::make_unique<UI>(fonts, clock);
+        runMainLoop(app, fonts, std::move(ui), options.lobbyHost, options.basePort, transport.get(), ".",
+                    options.randomCredentialsDirectory, nullptr, false);
     } catch (const std::exception& e) {
         exitCode = 1;
         try {

@@ -254,26 +254,6 @@ IGame* RunningGlintmarch::game()
     return game_.get();
 }
 
-bool RunningGlintmarch::isFinished()
-{
-    return frame_ >= endFrame_;
-}
-
-bool RunningGlintmarch::isFinishedAfterDelay()
-{
-    return frame_ >= static_cast<uint32_t>(endFrame_ + delayFrames_);
-}
-
-void RunningGlintmarch::endNow()
-{
-    endFrame_ = std::min(endFrame_, frame_);
-}
-
-uint32_t RunningGlintmarch::currentFrame()
-{
-    return frame_;
-}
-
 PlayerOrders RunningGlintmarch::takeLocalOrders()
 {
     if (pendingWalkSpeed_) {

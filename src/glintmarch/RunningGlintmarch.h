@@ -34,13 +34,9 @@ public:
     void handleEvent(const SDL_Event& event) override;
     void update() override;
     void render() override;
-    bool isFinished() override;
-    bool isFinishedAfterDelay() override;
     void result(GameResult& out) override;
     PlayerOrders takeLocalOrders() override;
     void frameAdvance(const FrameOrders& ordersPerPlayer, PlayerOrders localOrderEcho) override;
-    void endNow() override;
-    uint32_t currentFrame() override;
     bool evaluateCondition(const std::string& condition) const override;
     void injectOrder(const std::string& order) override;
 
@@ -61,7 +57,6 @@ public:
                              uint64_t remainingMicroseconds);
 
     // For tests and the display.
-    uint32_t endFrame() const { return endFrame_; }
     const std::vector<PlayerState>& players() const { return players_; }
     const std::vector<MapPoint>& exits() const { return exits_; }
     const std::vector<int32_t>& slotTeams() const { return slotTeams_; }
@@ -104,8 +99,6 @@ private:
     std::vector<std::optional<uint32_t>> doneAfterSteps_;
     uint8_t selectedActivity_ = 0;
     int32_t directionFilter_ = 0;
-    uint32_t frame_ = 0;
-    uint32_t endFrame_ = 0;
     // The tick count of the previous update; the first update only notes it.
     std::optional<uint32_t> lastTicks_;
     std::optional<ClickOrder> pendingClick_;

@@ -191,26 +191,6 @@ IGame* RunningSkyvanes::game()
     return game_.get();
 }
 
-bool RunningSkyvanes::isFinished()
-{
-    return frame_ >= endFrame_;
-}
-
-bool RunningSkyvanes::isFinishedAfterDelay()
-{
-    return frame_ >= static_cast<uint32_t>(endFrame_ + delayFrames_);
-}
-
-void RunningSkyvanes::endNow()
-{
-    endFrame_ = std::min(endFrame_, frame_);
-}
-
-uint32_t RunningSkyvanes::currentFrame()
-{
-    return frame_;
-}
-
 bool RunningSkyvanes::evaluateCondition(const std::string&) const
 {
     return false;

@@ -38,13 +38,9 @@ public:
     void handleEvent(const SDL_Event& event) override;
     void update() override;
     void render() override;
-    bool isFinished() override;
-    bool isFinishedAfterDelay() override;
     void result(GameResult& out) override;
     PlayerOrders takeLocalOrders() override;
     void frameAdvance(const FrameOrders& ordersPerPlayer, PlayerOrders localOrderEcho) override;
-    void endNow() override;
-    uint32_t currentFrame() override;
     // Skyvanes has no tutorial conditions: always false.
     bool evaluateCondition(const std::string& condition) const override;
     // Skyvanes takes no order texts: calling it is a fault of the client.
@@ -64,7 +60,6 @@ public:
     TargetCandidates collectTargets(bool useHistory) const;
 
     // For the display, tests and benchmarks.
-    uint32_t endFrame() const { return endFrame_; }
     int32_t missileThrust() const { return missileThrust_; }
     const CollisionBitmap& terrain() const { return terrain_; }
     const CollisionBitmap& hull() const { return hull_; }
@@ -106,9 +101,7 @@ private:
     ChunkedWorld world_;
     CollisionBitmap terrain_;
     CollisionBitmap hull_;
-    uint32_t frame_ = 0;
     int32_t missileThrust_ = 0;
-    uint32_t endFrame_ = 0;
     std::vector<int32_t> slotTeams_;
     // The ships' positions of the last delayFrames frames, oldest first, in ship order
     // within a frame.

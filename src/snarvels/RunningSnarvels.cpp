@@ -220,26 +220,6 @@ IGame* RunningSnarvels::game()
     return game_.get();
 }
 
-bool RunningSnarvels::isFinished()
-{
-    return frame_ >= endFrame_;
-}
-
-bool RunningSnarvels::isFinishedAfterDelay()
-{
-    return frame_ >= static_cast<uint32_t>(endFrame_ + delayFrames_);
-}
-
-void RunningSnarvels::endNow()
-{
-    endFrame_ = std::min(endFrame_, frame_);
-}
-
-uint32_t RunningSnarvels::currentFrame()
-{
-    return frame_;
-}
-
 bool RunningSnarvels::evaluateCondition(const std::string&) const
 {
     return false;

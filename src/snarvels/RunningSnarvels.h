@@ -37,13 +37,9 @@ public:
     void handleEvent(const SDL_Event& event) override;
     void update() override;
     void render() override;
-    bool isFinished() override;
-    bool isFinishedAfterDelay() override;
     void result(GameResult& out) override;
     PlayerOrders takeLocalOrders() override;
     void frameAdvance(const FrameOrders& ordersPerPlayer, PlayerOrders localOrderEcho) override;
-    void endNow() override;
-    uint32_t currentFrame() override;
     bool evaluateCondition(const std::string& condition) const override;
     void injectOrder(const std::string& order) override;
 
@@ -63,7 +59,6 @@ public:
     static float limitZoom(float zoom, float windowWidth, float windowHeight);
 
     // For tests and the display.
-    uint32_t endFrame() const { return endFrame_; }
     int32_t growBy() const { return growBy_; }
     int32_t collisionPenalty() const { return collisionPenalty_; }
     const ChunkedWorld& world() const { return world_; }
@@ -105,8 +100,6 @@ private:
     // Per player: the exit of the player's team and its pixel, and the team's row of the colours.
     std::vector<MapPoint> exits_;
     std::vector<int32_t> exitTeams_;
-    uint32_t frame_ = 0;
-    uint32_t endFrame_ = 0;
     int32_t growBy_ = 0;
     int32_t collisionPenalty_ = 0;
     std::vector<SnarvelState> snarvels_;

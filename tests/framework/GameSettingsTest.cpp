@@ -41,6 +41,22 @@ TEST(GameSettings, LaterDescriptorOfTheSameNameWins)
     EXPECT_EQ(s.strings, (std::unordered_map<std::string, std::string>{{"Map", "B"}}));
 }
 
+TEST(GameSettings, EqualSettingsNeedBothMapsEqual)
+{
+    const GameSettings base = makeDefaultSettings({number("Foo", 3), choice("Map", "A")});
+    GameSettings otherNumber = base;
+    otherNumber.ints["Foo"] = 4;
+    GameSettings otherChoice = base;
+    otherChoice.strings["Map"] = "B";
+    GameSettings extra = base;
+    extra.ints["Bar"] = 0;
+    EXPECT_TRUE(settingsEqual(base, makeDefaultSettings({choice("Map", "A"), number("Foo", 3)})));
+    EXPECT_FALSE(settingsEqual(base, otherNumber));
+    EXPECT_FALSE(settingsEqual(base, otherChoice));
+    EXPECT_FALSE(settingsEqual(base, extra));
+    EXPECT_FALSE(settingsEqual(extra, base));
+}
+
 TEST(GameSettings, LookupIsExactAndNeverInserts)
 {
     GameSettings s;

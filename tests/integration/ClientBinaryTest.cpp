@@ -73,24 +73,39 @@ TEST(ClientBinary, HelpListsEveryOption)
 
 TEST(ClientBinary, RunsFramesAndEndsCleanlyWhenClosed)
 {
-    for (std::vector<std::string> args : {std::vector<std::string>{},
-                                          {"--local-server", "--server-base-port", "7000", "--start-windowed"},
-                                          {"--use-mobile-ui"}}) {
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{}, {"--local-server", "--server-base-port", "7000", "--start-windowed"}}) {
         ProcessResult r = runProcess(BRASSVALE_CLIENT_PATH, args, BRASSVALE_SOURCE_DIR, headless, 1500ms);
         EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_NE(r.out.find("Requested window size: 1280 x 720"), std::string::npos) << r.out;
     }
 }
 
+// Copies the client's data folder into dir, leaving out one file.
+void copyData(const TempDir& dir, const std::string& leftOut = "")
+{
+    std::filesystem::path source = std::filesystem::path(BRASSVALE_SOURCE_DIR) / "data";
+    std::filesystem::create_directories(dir.path() / "data");
+    for (const auto& entry : std::filesystem::directory_iterator(source))
+        if (entry.path().filename() != leftOut)
+            std::filesystem::copy_file(entry.path(), dir.path() / "data" / entry.path().filename());
+}
+
+TEST(ClientBinary, MobileUIWithoutCredentialsEndsOnTheFatalErrorScreen)
+{
+    TempDir dir;
+    copyData(dir);
+    ProcessResult r = runProcess(BRASSVALE_CLIENT_PATH, {"--use-mobile-ui"}, dir.string(), headless, 1500ms);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.out.find("Requested window size: 1280 x 720"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Connecting to server"), std::string::npos) << "no connect without credentials";
+}
+
 TEST(ClientBinary, ErrorInTheMainLoopEndsOnTheFatalErrorScreenWithExitCodeOne)
 {
     // Everything but the banner: the main loop's context cannot be built.
     TempDir dir;
-    std::filesystem::path source = std::filesystem::path(BRASSVALE_SOURCE_DIR) / "data";
-    std::filesystem::create_directories(dir.path() / "data");
-    for (const auto& entry : std::filesystem::directory_iterator(source))
-        if (entry.path().filename() != "banner.png")
-            std::filesystem::copy_file(entry.path(), dir.path() / "data" / entry.path().filename());
+    copyData(dir, "banner.png");
     // Closing the window on the fatal-error screen ends the program like "Exit".
     ProcessResult r = runProcess(BRASSVALE_CLIENT_PATH, {"--start-windowed"}, dir.string(), headless, 1500ms);
     EXPECT_EQ(r.exitCode, 1) << r.err;

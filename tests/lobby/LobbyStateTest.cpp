@@ -25,6 +25,25 @@ TEST(RoomRecord, CanJoinWhileNotFullAndNoGameRuns)
     EXPECT_TRUE(roomWith(3, 4, false).canJoin());
 }
 
+TEST(RoomRecord, MemberIndexIsTheFirstPositionOrTheMemberCount)
+{
+    RoomRecord room;
+    room.members = {7, 3, 7};
+    EXPECT_EQ(room.memberIndex(7), 0u);
+    EXPECT_EQ(room.memberIndex(3), 1u);
+    EXPECT_EQ(room.memberIndex(4), 3u);
+}
+
+TEST(RoomRecord, AllReadyLooksAtEveryFlag)
+{
+    RoomRecord room;
+    EXPECT_TRUE(room.allReady());
+    room.ready = {true, true};
+    EXPECT_TRUE(room.allReady());
+    room.ready = {true, false};
+    EXPECT_FALSE(room.allReady());
+}
+
 // Players 0 to 4: player 0 in no room, players 1 to 4 in room 1, whose game has the
 // participants 4, 1 and 3 (player 2 watches); player 1 is disconnected.
 LobbyState lobbyWithGame()
@@ -78,6 +97,7 @@ TEST(LobbyState, EntriesPastTheListsAreAbsent)
     EXPECT_FALSE(lobby.player(7).has_value());
     EXPECT_TRUE(lobby.room(1).has_value());
     EXPECT_FALSE(lobby.room(2).has_value());
+    EXPECT_EQ(lobby.roomCount(), 2u);
 }
 
 TEST(PlayerDirectory, UnknownIdsHaveNoNameAndAreNotGuests)
