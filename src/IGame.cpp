@@ -81,13 +81,13 @@ MapInfo IGame::startMap(const GameStartInfo& start) const
 
 const MapInfo& IGame::chosenMap(const GameSettings& settings) const
 {
-    return lookup(maps_, lookup(settings.strings, "Map"));
+    return lookup(maps_, lookup(settings.strings, mapSetting));
 }
 
 SettingDescriptor IGame::mapDescriptor(bool MapInfo::*listingFlag) const
 {
     SettingDescriptor descriptor;
-    descriptor.name = "Map";
+    descriptor.name = mapSetting;
     descriptor.description = "Game world to play in";
     descriptor.isNumber = false;
     for (const auto& [mapName, map] : maps_)
@@ -97,4 +97,15 @@ SettingDescriptor IGame::mapDescriptor(bool MapInfo::*listingFlag) const
     if (!descriptor.choices.empty())
         descriptor.defaultChoice = descriptor.choices.front();
     return descriptor;
+}
+
+Challenge IGame::challengeOnMap(const std::string& name, uint16_t players, const std::string& map) const
+{
+    Challenge challenge;
+    challenge.name = name;
+    challenge.settings = makeDefaultSettings();
+    challenge.settings.strings[mapSetting] = map;
+    challenge.minPlayers = players;
+    challenge.maxPlayers = players;
+    return challenge;
 }

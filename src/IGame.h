@@ -27,6 +27,9 @@ public:
         std::string help;
     };
 
+    // The setting that names the map a game is played on.
+    static constexpr const char* mapSetting = "Map";
+
     virtual ~IGame();
 
     // The game's title: its key in the registry and a room configuration's gameName.
@@ -64,6 +67,9 @@ protected:
     // The "Map" choice over the maps that carry listingFlag, in ascending byte order,
     // the first being the default.
     SettingDescriptor mapDescriptor(bool MapInfo::*listingFlag) const;
+    // A challenge or ranked match for exactly that many players: every setting at its
+    // default but the map.
+    Challenge challengeOnMap(const std::string& name, uint16_t players, const std::string& map) const;
 
     std::vector<SettingDescriptor> settingDescriptors_;
     std::vector<Challenge> coopChallenges_;

@@ -247,7 +247,7 @@ void drawRoomCard(LobbyViewState& view, IAppState& app, uint16_t i, const RoomRe
             ImGui::TextColored(palette::grey, "Map:");
             ImGui::SameLine();
             ImGui::TextColored(palette::orange, "%s",
-                               lookup(game->resolveSettings(config.type).strings, "Map").c_str());
+                               lookup(game->resolveSettings(config.type).strings, IGame::mapSetting).c_str());
         }
         ImGui::TextColored(palette::grey, "Allowed player counts:");
         drawPlayerCounts(config.minPlayers, config.maxPlayers, &palette::orange);

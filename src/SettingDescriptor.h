@@ -15,3 +15,17 @@ struct SettingDescriptor {
     std::vector<std::string> choices;
     std::string defaultChoice;
 };
+
+// A number setting with its range and default.
+inline SettingDescriptor numberSetting(const char* name, int minValue, int maxValue, int defaultValue,
+                                       const char* description)
+{
+    SettingDescriptor descriptor;
+    descriptor.name = name;
+    descriptor.description = description;
+    descriptor.isNumber = true;
+    descriptor.minValue = minValue;
+    descriptor.maxValue = maxValue;
+    descriptor.defaultValue = defaultValue;
+    return descriptor;
+}

@@ -49,9 +49,6 @@ constexpr const char* digDownTutorialMap = "Tutorial 1: dig down";
 constexpr const char* digSidewaysTutorialMap = "Tutorial 2: dig sideways";
 constexpr const char* bridgeTutorialMap = "Tutorial 3: bridge";
 constexpr const char* moshPitMap = "Mosh pit";
-// The framework's choice setting that names the map a game plays.
-constexpr const char* mapSetting = "Map";
-
 // Digests of the shipped map images (hashSurface over the image as loaded, before tiling).
 constexpr uint64_t worldDigest = 0x3aa1734251f83990;
 constexpr uint64_t world2Digest = 0xfc9e6eb98e070b8c;
@@ -78,18 +75,6 @@ void addMap(std::unordered_map<std::string, MapInfo>& maps, MapInfo map)
 {
     std::string name = map.name;
     maps.emplace(std::move(name), std::move(map));
-}
-
-SettingDescriptor number(const char* name, int minValue, int maxValue, int defaultValue, const char* description)
-{
-    SettingDescriptor descriptor;
-    descriptor.name = name;
-    descriptor.description = description;
-    descriptor.isNumber = true;
-    descriptor.minValue = minValue;
-    descriptor.maxValue = maxValue;
-    descriptor.defaultValue = defaultValue;
-    return descriptor;
 }
 
 const IGame::TutorialInfo tutorials[] = {
@@ -155,50 +140,42 @@ GlintmarchGame::GlintmarchGame(std::string dataFolder) : dataFolder_(std::move(d
     addMap(maps_, std::move(pit));
 
     settingDescriptors_.push_back(mapDescriptor(&MapInfo::listedGlintmarch));
-    settingDescriptors_.push_back(number(durationSetting, 30, 600, 180, "Game duration (in seconds)"));
-    settingDescriptors_.push_back(number(numberToSpawnSetting, 1, 200, 50, "Number to spawn, per player"));
-    settingDescriptors_.push_back(number(spawnIntervalSetting, 1, 100, 30, "Spawn interval (in tenths of a second)"));
-    settingDescriptors_.push_back(number(bridgeOrdersSetting, 0, 100, 13, "Number of bridge orders available"));
+    settingDescriptors_.push_back(numberSetting(durationSetting, 30, 600, 180, "Game duration (in seconds)"));
+    settingDescriptors_.push_back(numberSetting(numberToSpawnSetting, 1, 200, 50, "Number to spawn, per player"));
     settingDescriptors_.push_back(
-        number(horizontalBridgeOrdersSetting, 0, 100, 13, "Number of horizontal bridge orders available"));
+        numberSetting(spawnIntervalSetting, 1, 100, 30, "Spawn interval (in tenths of a second)"));
+    settingDescriptors_.push_back(numberSetting(bridgeOrdersSetting, 0, 100, 13, "Number of bridge orders available"));
     settingDescriptors_.push_back(
-        number(raiseGroundOrdersSetting, 0, 100, 2, "Number of raise ground orders available"));
-    settingDescriptors_.push_back(number(blockOrdersSetting, 0, 100, 3, "Number of block orders available"));
-    settingDescriptors_.push_back(number(digDownOrdersSetting, 0, 100, 5, "Number of dig down orders available"));
+        numberSetting(horizontalBridgeOrdersSetting, 0, 100, 13, "Number of horizontal bridge orders available"));
     settingDescriptors_.push_back(
-        number(digSidewaysOrdersSetting, 0, 100, 2, "Number of dig sideways orders available"));
-    settingDescriptors_.push_back(number(digUpwardsOrdersSetting, 0, 100, 2, "Number of dig upwards orders available"));
+        numberSetting(raiseGroundOrdersSetting, 0, 100, 2, "Number of raise ground orders available"));
+    settingDescriptors_.push_back(numberSetting(blockOrdersSetting, 0, 100, 3, "Number of block orders available"));
+    settingDescriptors_.push_back(
+        numberSetting(digDownOrdersSetting, 0, 100, 5, "Number of dig down orders available"));
+    settingDescriptors_.push_back(
+        numberSetting(digSidewaysOrdersSetting, 0, 100, 2, "Number of dig sideways orders available"));
+    settingDescriptors_.push_back(
+        numberSetting(digUpwardsOrdersSetting, 0, 100, 2, "Number of dig upwards orders available"));
 
-    Challenge single = challenge("Single Player, Astral Steps", 1, astralStepsMap);
+    Challenge single = challengeOnMap("Single Player, Astral Steps", 1, astralStepsMap);
     single.settings.ints[bridgeOrdersSetting] = 15;
     single.settings.ints[digUpwardsOrdersSetting] = 3;
     coopChallenges_.push_back(std::move(single));
-    coopChallenges_.push_back(challenge("Two player, Astral Steps", 2, astralStepsMap));
-    Challenge three = challenge("Three player, Astral Steps", 3, astralStepsMap);
+    coopChallenges_.push_back(challengeOnMap("Two player, Astral Steps", 2, astralStepsMap));
+    Challenge three = challengeOnMap("Three player, Astral Steps", 3, astralStepsMap);
     three.settings.ints[bridgeOrdersSetting] = 6;
     three.settings.ints[digUpwardsOrdersSetting] = 1;
     coopChallenges_.push_back(std::move(three));
-    Challenge four = challenge("Four player, Astral Steps", 4, astralStepsMap);
+    Challenge four = challengeOnMap("Four player, Astral Steps", 4, astralStepsMap);
     four.settings.ints[bridgeOrdersSetting] = 5;
     four.settings.ints[digUpwardsOrdersSetting] = 1;
     coopChallenges_.push_back(std::move(four));
-    coopChallenges_.push_back(challenge("Single player, Cauldrons", 1, cauldronsMap));
-    coopChallenges_.push_back(challenge("Single player, Ledges", 1, unwrappedLedgesMap));
+    coopChallenges_.push_back(challengeOnMap("Single player, Cauldrons", 1, cauldronsMap));
+    coopChallenges_.push_back(challengeOnMap("Single player, Ledges", 1, unwrappedLedgesMap));
 
-    rankedMatches_.push_back(challenge("Two player, Wrapped Ledges", 2, wrappedLedgesMap));
-    rankedMatches_.push_back(challenge("Three player, Cauldrons", 3, cauldronsMap));
-    rankedMatches_.push_back(challenge("Four player game, Wrapped Ledges", 4, wrappedLedgesMap));
-}
-
-Challenge GlintmarchGame::challenge(const std::string& name, uint16_t players, const std::string& map) const
-{
-    Challenge challenge;
-    challenge.name = name;
-    challenge.settings = makeDefaultSettings();
-    challenge.settings.strings[mapSetting] = map;
-    challenge.minPlayers = players;
-    challenge.maxPlayers = players;
-    return challenge;
+    rankedMatches_.push_back(challengeOnMap("Two player, Wrapped Ledges", 2, wrappedLedgesMap));
+    rankedMatches_.push_back(challengeOnMap("Three player, Cauldrons", 3, cauldronsMap));
+    rankedMatches_.push_back(challengeOnMap("Four player game, Wrapped Ledges", 4, wrappedLedgesMap));
 }
 
 std::string GlintmarchGame::name() const

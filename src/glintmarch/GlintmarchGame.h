@@ -30,7 +30,6 @@ public:
     static void createCursors(SDL3App& app);
 
 private:
-    Challenge challenge(const std::string& name, uint16_t players, const std::string& map) const;
     GameSettings tutorialBase() const;
 
     std::string dataFolder_;

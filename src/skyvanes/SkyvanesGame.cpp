@@ -9,26 +9,14 @@
 
 namespace {
 
-SettingDescriptor number(const char* name, int minValue, int maxValue, int defaultValue, const char* description)
-{
-    SettingDescriptor descriptor;
-    descriptor.name = name;
-    descriptor.description = description;
-    descriptor.isNumber = true;
-    descriptor.minValue = minValue;
-    descriptor.maxValue = maxValue;
-    descriptor.defaultValue = defaultValue;
-    return descriptor;
-}
-
 // The bottom-left quarter of the world is the image; the other three are its mirror
 // images, and every slot starts 400 pixels in from its own corner, facing the centre.
 MapInfo emptyBerthMap()
 {
     MapInfo map;
     map.name = SkyvanesGame::emptyBerth;
-    map.imageFile = "skyvanes.png";
-    map.expectedImageDigest = SkyvanesGame::emptyBerthDigest;
+    map.imageFile = emptyBerthImageFile;
+    map.expectedImageDigest = emptyBerthImageDigest;
     map.maxPlayers = 4;
     map.mirrorX = true;
     map.mirrorY = true;
@@ -49,22 +37,11 @@ SkyvanesGame::SkyvanesGame(std::string dataFolder) : dataFolder_(std::move(dataF
     maps_.emplace(std::move(mapName), std::move(map));
 
     settingDescriptors_.push_back(mapDescriptor(&MapInfo::listedOther));
-    settingDescriptors_.push_back(number(durationSetting, 30, 600, 180, "Game duration (in seconds)"));
-    settingDescriptors_.push_back(number(missileSpeedSetting, 35, 70, 55, "Missile thrust"));
+    settingDescriptors_.push_back(numberSetting(durationSetting, 30, 600, 180, "Game duration (in seconds)"));
+    settingDescriptors_.push_back(numberSetting(missileSpeedSetting, 35, 70, 55, "Missile thrust"));
 
-    rankedMatches_.push_back(rankedMatch("Two player", 2));
-    rankedMatches_.push_back(rankedMatch("Four player", 4));
-}
-
-Challenge SkyvanesGame::rankedMatch(const std::string& name, uint16_t players) const
-{
-    Challenge match;
-    match.name = name;
-    match.settings = makeDefaultSettings();
-    match.settings.strings[mapSetting] = emptyBerth;
-    match.minPlayers = players;
-    match.maxPlayers = players;
-    return match;
+    rankedMatches_.push_back(challengeOnMap("Two player", 2, emptyBerth));
+    rankedMatches_.push_back(challengeOnMap("Four player", 4, emptyBerth));
 }
 
 std::string SkyvanesGame::name() const

@@ -5,18 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "EmptyBerthImage.h"
 #include "IGame.h"
 
 // Skyvanes: a missile dog-fight in which every player flies one ship.
 class SkyvanesGame : public IGame {
 public:
     // The names of the settings and of the map, as rooms and start records carry them.
-    static constexpr const char* mapSetting = "Map";
     static constexpr const char* durationSetting = "Duration";
     static constexpr const char* missileSpeedSetting = "Missile speed";
     static constexpr const char* emptyBerth = "The Empty Berth";
-    // Digest of the shipped "skyvanes.png" (hashSurface of the image as loaded).
-    static constexpr uint64_t emptyBerthDigest = 0x393de6b2586954c7;
 
     // dataFolder is where running games read the map images ("data/" in the client).
     explicit SkyvanesGame(std::string dataFolder = "data/");
@@ -29,7 +27,6 @@ public:
     std::string scoreText(const std::vector<int64_t>& teamScore, bool teamGame, bool brief) const override;
 
 private:
-    Challenge rankedMatch(const std::string& name, uint16_t players) const;
 
     std::string dataFolder_;
 };

@@ -9,18 +9,6 @@
 
 namespace {
 
-SettingDescriptor number(const char* name, int minValue, int maxValue, int defaultValue, const char* description)
-{
-    SettingDescriptor descriptor;
-    descriptor.name = name;
-    descriptor.description = description;
-    descriptor.isNumber = true;
-    descriptor.minValue = minValue;
-    descriptor.maxValue = maxValue;
-    descriptor.defaultValue = defaultValue;
-    return descriptor;
-}
-
 // The image is the bottom-left quarter of the world; the other three quarters are its
 // mirror images. Every slot starts 500 pixels in from its own corner and has its exit
 // 300 pixels in from it; negative coordinates count from the far edge.
@@ -28,8 +16,8 @@ MapInfo emptyBerthMap()
 {
     MapInfo map;
     map.name = SnarvelsGame::emptyBerth;
-    map.imageFile = "skyvanes.png";
-    map.expectedImageDigest = SnarvelsGame::emptyBerthDigest;
+    map.imageFile = emptyBerthImageFile;
+    map.expectedImageDigest = emptyBerthImageDigest;
     map.maxPlayers = 4;
     map.mirrorX = true;
     map.mirrorY = true;
@@ -50,26 +38,16 @@ SnarvelsGame::SnarvelsGame(std::string dataFolder) : dataFolder_(std::move(dataF
     maps_.emplace(std::move(mapName), std::move(map));
 
     settingDescriptors_.push_back(mapDescriptor(&MapInfo::listedOther));
-    settingDescriptors_.push_back(number(durationSetting, 30, 600, 120, "Game duration (in seconds)"));
+    settingDescriptors_.push_back(numberSetting(durationSetting, 30, 600, 120, "Game duration (in seconds)"));
     settingDescriptors_.push_back(
-        number(startLengthSetting, 300, 1200, 500, "Start length for snarvels (in world pixels)"));
-    settingDescriptors_.push_back(number(growBySetting, 50, 500, 200, "Growth on eating food (in world pixels)"));
+        numberSetting(startLengthSetting, 300, 1200, 500, "Start length for snarvels (in world pixels)"));
     settingDescriptors_.push_back(
-        number(collisionPenaltySetting, 0, 100, 60, "Tail loss on bounce (up to world pixels, speed dependent)"));
+        numberSetting(growBySetting, 50, 500, 200, "Growth on eating food (in world pixels)"));
+    settingDescriptors_.push_back(numberSetting(collisionPenaltySetting, 0, 100, 60,
+                                                "Tail loss on bounce (up to world pixels, speed dependent)"));
 
-    rankedMatches_.push_back(rankedMatch("Two player", 2));
-    rankedMatches_.push_back(rankedMatch("Four player", 4));
-}
-
-Challenge SnarvelsGame::rankedMatch(const std::string& name, uint16_t players) const
-{
-    Challenge match;
-    match.name = name;
-    match.settings = makeDefaultSettings();
-    match.settings.strings[mapSetting] = emptyBerth;
-    match.minPlayers = players;
-    match.maxPlayers = players;
-    return match;
+    rankedMatches_.push_back(challengeOnMap("Two player", 2, emptyBerth));
+    rankedMatches_.push_back(challengeOnMap("Four player", 4, emptyBerth));
 }
 
 std::string SnarvelsGame::name() const

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "EmptyBerthImage.h"
 #include "IGame.h"
 
 // Snarvels: every player steers a snarvel that grows by eating and scores by pouring its
@@ -12,14 +13,11 @@
 class SnarvelsGame : public IGame {
 public:
     // The names of the settings and of the map, as rooms and start records carry them.
-    static constexpr const char* mapSetting = "Map";
     static constexpr const char* durationSetting = "Duration";
     static constexpr const char* startLengthSetting = "Start length";
     static constexpr const char* growBySetting = "Grow by";
     static constexpr const char* collisionPenaltySetting = "Collision penalty";
     static constexpr const char* emptyBerth = "The Empty Berth";
-    // Digest of the shipped "skyvanes.png" (hashSurface of the image as loaded).
-    static constexpr uint64_t emptyBerthDigest = 0x393de6b2586954c7;
 
     // dataFolder is where running games read the map images ("data/" in the client).
     explicit SnarvelsGame(std::string dataFolder = "data/");
@@ -33,7 +31,6 @@ public:
     std::string scoreText(const std::vector<int64_t>& teamScore, bool teamGame, bool brief) const override;
 
 private:
-    Challenge rankedMatch(const std::string& name, uint16_t players) const;
 
     std::string dataFolder_;
 };
