@@ -129,7 +129,8 @@ void MainLoopContext::runOneFrame()
     }
 
     // 2. Events; while the poll is blocked the watchdog's thread runs the idle step.
-    state_.app->processEvents(eventCallback, idleCallback, state_.quit);
+    const std::function<void()> noStep = [] {};
+    state_.app->processEvents(eventCallback, unthrottled_ ? noStep : idleCallback, state_.quit);
     markSection("events");
 
     // 3. Update, and the report of an online game that is over.

@@ -32,6 +32,10 @@ struct FrameRequests {
 // offline run. runOneFrame advances it by one display frame.
 class MainLoopContext {
 public:
+    // driver, when set, takes the user interface's place in choosing each frame's actions.
+    // unthrottled (tests and benchmarks): no frame pacing and no section timings, and the
+    // idle step runs exactly once a frame, never on the watchdog's thread, so that a
+    // scripted run takes the same steps however busy the machine is.
     static std::unique_ptr<MainLoopContext> create(std::shared_ptr<SDL3App> app, std::shared_ptr<Fonts> fonts,
                                                    std::unique_ptr<IUI> ui, std::string lobbyHost, uint16_t basePort,
                                                    ITransportLayer* transport, std::string dataDirectory,
