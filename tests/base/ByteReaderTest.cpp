@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -57,6 +58,38 @@ TEST(ByteReader, AViewPointsIntoTheDataWithoutCopying)
     EXPECT_EQ(in.remaining(), 1u);
     ASSERT_TRUE(in.readView(0, view));
     EXPECT_EQ(view.size(), 0u);
+}
+
+TEST(ByteReader, VectorsResizeFirstAndKeepWhatDecodedBeforeAShortfall)
+{
+    const std::vector<uint8_t> bytes = {3, 0, 0, 0, 0, 0, 0, 0, 1,   0, 0, 0, 0, 0, 0, 0, 'a',
+                                        9, 0, 0, 0, 0, 0, 0, 0, 'b', 0, 0, 0, 0, 0, 0, 0};
+    ByteReader in(bytes);
+    std::vector<std::string> values;
+    EXPECT_FALSE(in.readSizedStringVector(values));
+    EXPECT_EQ(values, (std::vector<std::string>{"a", "", ""}));
+}
+
+TEST(ByteReader, ACountTheBytesCannotHoldLeavesTheVectorAsItWas)
+{
+    const std::vector<uint8_t> bytes = {3, 0, 0, 0, 0, 0, 0, 0, 0x34, 0x12, 0x78, 0x56, 0xBC};
+    ByteReader in(bytes);
+    std::vector<uint16_t> values{7};
+    EXPECT_FALSE(in.readU16Vector(values));
+    EXPECT_EQ(values, std::vector<uint16_t>{7});
+}
+
+TEST(ByteReader, ShortSizedFieldLeavesTheCursorUnmoved)
+{
+    const std::vector<uint8_t> bytes = {5, 0, 0, 0, 0, 0, 0, 0, 'a', 'b'};
+    ByteReader in(bytes);
+    std::string text = "keep";
+    EXPECT_FALSE(in.readSizedString(text));
+    EXPECT_EQ(text, "keep");
+    EXPECT_EQ(in.remaining(), bytes.size());
+    uint64_t length = 0;
+    EXPECT_TRUE(in.readU64(length));
+    EXPECT_EQ(length, 5u);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "CompletedGames.h"
 #include "FakeGame.h"
+#include "GameBuilders.h"
 #include "GameConfig.h"
 #include "GameRecord.h"
 #include "GameRegistry.h"
@@ -21,31 +22,12 @@ const PlayerId ann{1, 0, 0, 0, 0, 0, 0, 1};
 const PlayerId bo{2, 0, 0, 0, 0, 0, 0, 2};
 const PlayerId cy{3, 0, 0, 0, 0, 0, 0, 3};
 
-std::vector<uint8_t> resultBlob(std::vector<std::vector<int64_t>> teamScores)
-{
-    GameResult result;
-    result.frame = 900;
-    result.teamScores = std::move(teamScores);
-    result.stateChecksum = 0xFEED;
-    return encodeGameResult(result);
-}
-
 std::vector<uint8_t> configBytes(const std::string& gameName, GameType type)
 {
     GameConfig config;
     config.gameName = gameName;
     config.type = std::move(type);
     return encodeGameConfig(config);
-}
-
-GameType coop(int32_t index)
-{
-    return GameType(std::in_place_index<coopChallengeType>, index);
-}
-
-GameType ranked(int32_t index)
-{
-    return GameType(std::in_place_index<rankedMatchType>, index);
 }
 
 // Every player reports the same result.
@@ -104,12 +86,12 @@ TEST_F(CompletedGamesTest, EachKindOfGameGoesToItsListOrTable)
     changedRounds.ints["Rounds"] = 4;
     GameSettings changedMap = snarvelsDefaults();
     changedMap.strings["Map"] = "B";
-    GameRecord disagreeing = recordOf(configBytes("Glintmarch", coop(0)), {ann, bo}, {0, 1}, twoTeams);
+    GameRecord disagreeing = recordOf(configBytes("Glintmarch", coopChallenge(0)), {ann, bo}, {0, 1}, twoTeams);
     disagreeing.reportedResults[1] = resultBlob({{5, 2}, {3}});
-    GameRecord unreported = recordOf(configBytes("Glintmarch", coop(0)), {ann}, {0}, {});
-    std::vector<uint8_t> shortConfig = configBytes("Glintmarch", coop(1));
+    GameRecord unreported = recordOf(configBytes("Glintmarch", coopChallenge(0)), {ann}, {0}, {});
+    std::vector<uint8_t> shortConfig = configBytes("Glintmarch", coopChallenge(1));
     shortConfig.pop_back();
-    std::vector<uint8_t> longConfig = configBytes("Glintmarch", coop(1));
+    std::vector<uint8_t> longConfig = configBytes("Glintmarch", coopChallenge(1));
     longConfig.push_back(0x5A);
 
     struct Case {
@@ -118,15 +100,15 @@ TEST_F(CompletedGamesTest, EachKindOfGameGoesToItsListOrTable)
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {"co-op challenge", recordOf(configBytes("Glintmarch", coop(1)), {ann}, {0}, twoTeams),
+        {"co-op challenge", recordOf(configBytes("Glintmarch", coopChallenge(1)), {ann}, {0}, twoTeams),
          "glintmarch scores 0/1, snarvels scores 0, rated 0/0/0"},
-        {"co-op challenge of another game", recordOf(configBytes("Skyvanes", coop(0)), {ann}, {0}, twoTeams),
+        {"co-op challenge of another game", recordOf(configBytes("Skyvanes", coopChallenge(0)), {ann}, {0}, twoTeams),
          "glintmarch scores 1/0, snarvels scores 0, rated 0/0/0"},
-        {"ranked Glintmarch", recordOf(configBytes("Glintmarch", ranked(0)), {ann, bo, cy}, {0, 1, 2}, twoTeams),
+        {"ranked Glintmarch", recordOf(configBytes("Glintmarch", rankedMatch(0)), {ann, bo, cy}, {0, 1, 2}, twoTeams),
          "glintmarch scores 0/0, snarvels scores 0, rated 3/0/0"},
-        {"ranked Skyvanes", recordOf(configBytes("Skyvanes", ranked(0)), {ann, bo, cy}, {0, 1, 2}, twoTeams),
+        {"ranked Skyvanes", recordOf(configBytes("Skyvanes", rankedMatch(0)), {ann, bo, cy}, {0, 1, 2}, twoTeams),
          "glintmarch scores 0/0, snarvels scores 0, rated 0/3/0"},
-        {"ranked Snarvels", recordOf(configBytes("Snarvels", ranked(0)), {ann, cy}, {0, 2}, twoTeams),
+        {"ranked Snarvels", recordOf(configBytes("Snarvels", rankedMatch(0)), {ann, cy}, {0, 2}, twoTeams),
          "glintmarch scores 0/0, snarvels scores 0, rated 0/2/0"},
         {"friendly Snarvels alone",
          recordOf(configBytes("Snarvels", gameTypeFromSettings(snarvelsDefaults())), {ann}, {0}, twoTeams),
@@ -148,21 +130,23 @@ TEST_F(CompletedGamesTest, EachKindOfGameGoesToItsListOrTable)
          "glintmarch scores 0/0, snarvels scores 0, rated 0/0/0"},
         {"results that differ", disagreeing, "glintmarch scores 0/0, snarvels scores 0, rated 0/0/0"},
         {"no result reported", unreported, "glintmarch scores 0/0, snarvels scores 0, rated 0/0/0"},
-        {"a co-op challenge the store lacks", recordOf(configBytes("Glintmarch", coop(2)), {ann}, {0}, twoTeams),
+        {"a co-op challenge the store lacks",
+         recordOf(configBytes("Glintmarch", coopChallenge(2)), {ann}, {0}, twoTeams),
          "glintmarch scores 0/0, snarvels scores 0, rated 0/0/0"},
-        {"a negative co-op challenge", recordOf(configBytes("Glintmarch", coop(-1)), {ann}, {0}, twoTeams),
+        {"a negative co-op challenge", recordOf(configBytes("Glintmarch", coopChallenge(-1)), {ann}, {0}, twoTeams),
          "glintmarch scores 0/0, snarvels scores 0, rated 0/0/0"},
-        {"a co-op result without teams", recordOf(configBytes("Glintmarch", coop(0)), {ann}, {0}, resultBlob({})),
+        {"a co-op result without teams",
+         recordOf(configBytes("Glintmarch", coopChallenge(0)), {ann}, {0}, resultBlob({})),
          "glintmarch scores 0/0, snarvels scores 0, rated 0/0/0"},
         {"a ranked match the game lacks",
-         recordOf(configBytes("Skyvanes", ranked(1)), {ann, bo, cy}, {0, 1, 2}, twoTeams),
+         recordOf(configBytes("Skyvanes", rankedMatch(1)), {ann, bo, cy}, {0, 1, 2}, twoTeams),
          "glintmarch scores 0/0, snarvels scores 0, rated 0/0/0"},
-        {"fewer slots than players", recordOf(configBytes("Skyvanes", ranked(0)), {ann, bo, cy}, {0, 1}, twoTeams),
+        {"fewer slots than players", recordOf(configBytes("Skyvanes", rankedMatch(0)), {ann, bo, cy}, {0, 1}, twoTeams),
          "glintmarch scores 0/0, snarvels scores 0, rated 0/0/0"},
-        {"a slot the map lacks", recordOf(configBytes("Skyvanes", ranked(0)), {ann, bo}, {0, 7}, twoTeams),
+        {"a slot the map lacks", recordOf(configBytes("Skyvanes", rankedMatch(0)), {ann, bo}, {0, 7}, twoTeams),
          "glintmarch scores 0/0, snarvels scores 0, rated 0/0/0"},
         {"a team the result lacks",
-         recordOf(configBytes("Skyvanes", ranked(0)), {ann, bo, cy}, {0, 1, 2}, resultBlob({{5}})),
+         recordOf(configBytes("Skyvanes", rankedMatch(0)), {ann, bo, cy}, {0, 1, 2}, resultBlob({{5}})),
          "glintmarch scores 0/0, snarvels scores 0, rated 0/0/0"},
         {"a configuration that does not decode", recordOf({}, {ann}, {0}, twoTeams),
          "glintmarch scores 0/0, snarvels scores 0, rated 0/0/0"},
@@ -188,7 +172,7 @@ TEST_F(CompletedGamesTest, EachKindOfGameGoesToItsListOrTable)
 TEST_F(CompletedGamesTest, HighScoresKeepTeamZerosScoresAndTheRecordId)
 {
     GameRecord challenge =
-        recordOf(configBytes("Glintmarch", coop(1)), {ann, bo}, {0, 1}, resultBlob({{7, -300}, {9}}));
+        recordOf(configBytes("Glintmarch", coopChallenge(1)), {ann, bo}, {0, 1}, resultBlob({{7, -300}, {9}}));
     GameRecord alone = recordOf(configBytes("Snarvels", gameTypeFromSettings(snarvelsDefaults())), {cy}, {3},
                                 resultBlob({{3000, 512}}));
     process({challenge, alone}, 40, {40, 41});
@@ -198,7 +182,7 @@ TEST_F(CompletedGamesTest, HighScoresKeepTeamZerosScoresAndTheRecordId)
 
 TEST_F(CompletedGamesTest, FindsRecordsByIdAndSkipsIdsItDoesNotHold)
 {
-    const std::vector<uint8_t> config = configBytes("Glintmarch", coop(0));
+    const std::vector<uint8_t> config = configBytes("Glintmarch", coopChallenge(0));
     const std::vector<GameRecord> records = {recordOf(config, {ann}, {0}, resultBlob({{1}})),
                                              recordOf(config, {ann}, {0}, resultBlob({{2}})),
                                              recordOf(config, {ann}, {0}, resultBlob({{3}}))};
@@ -209,7 +193,7 @@ TEST_F(CompletedGamesTest, FindsRecordsByIdAndSkipsIdsItDoesNotHold)
 // Record ids are 16-bit: above 65535 the first index wraps, and so do the ids after it.
 TEST_F(CompletedGamesTest, FindsRecordsWhoseSixteenBitIdsWrap)
 {
-    const std::vector<uint8_t> config = configBytes("Glintmarch", coop(0));
+    const std::vector<uint8_t> config = configBytes("Glintmarch", coopChallenge(0));
     const std::vector<GameRecord> records = {recordOf(config, {ann}, {0}, resultBlob({{1}})),
                                              recordOf(config, {ann}, {0}, resultBlob({{2}}))};
     process(records, 0x1FFFF, {0xFFFF, 0, 1, 0xFFFE});
@@ -218,7 +202,7 @@ TEST_F(CompletedGamesTest, FindsRecordsWhoseSixteenBitIdsWrap)
 
 TEST_F(CompletedGamesTest, RatingsFollowTheOrderOfTheNewIds)
 {
-    const std::vector<uint8_t> config = configBytes("Skyvanes", ranked(0));
+    const std::vector<uint8_t> config = configBytes("Skyvanes", rankedMatch(0));
     // Slots 0 and 2 are teams 0 and 1: Ann wins the first game, Bo the second.
     const std::vector<GameRecord> records = {recordOf(config, {ann, bo}, {0, 2}, resultBlob({{1}, {0}})),
                                              recordOf(config, {ann, bo}, {0, 2}, resultBlob({{0}, {1}}))};
@@ -241,7 +225,7 @@ TEST_F(CompletedGamesTest, RatingsFollowTheOrderOfTheNewIds)
 TEST_F(CompletedGamesTest, RankedGameWithRepeatedIdsIsReportedOnce)
 {
     testing::internal::CaptureStderr();
-    process({recordOf(configBytes("Glintmarch", ranked(0)), {ann, bo, ann}, {0, 1, 2}, resultBlob({{5}, {3}}))}, 0,
+    process({recordOf(configBytes("Glintmarch", rankedMatch(0)), {ann, bo, ann}, {0, 1, 2}, resultBlob({{5}, {3}}))}, 0,
             {0});
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Completed game has duplicate player ids, not updating ratings for this game.\n");
@@ -254,10 +238,10 @@ TEST_F(CompletedGamesTest, RecordsOfAGameTheRegistryLacksAreSkipped)
 {
     const std::vector<uint8_t> result = resultBlob({{5}, {3}});
     const std::vector<GameRecord> records = {
-        recordOf(configBytes("Chess", ranked(0)), {ann, bo}, {0, 1}, result),
-        recordOf(configBytes("Chess", coop(0)), {ann}, {0}, result),
+        recordOf(configBytes("Chess", rankedMatch(0)), {ann, bo}, {0, 1}, result),
+        recordOf(configBytes("Chess", coopChallenge(0)), {ann}, {0}, result),
         recordOf(configBytes("Chess", gameTypeFromSettings(snarvelsDefaults())), {ann, bo}, {0, 1}, result),
-        recordOf(configBytes("Skyvanes", ranked(0)), {ann, cy}, {0, 2}, result),
+        recordOf(configBytes("Skyvanes", rankedMatch(0)), {ann, cy}, {0, 2}, result),
     };
     ASSERT_NO_THROW(process(records, 0, {0, 1, 2, 3}));
     EXPECT_EQ(summary(), "glintmarch scores 0/0, snarvels scores 0, rated 0/2/0");
@@ -270,33 +254,6 @@ TEST_F(CompletedGamesTest, FriendlySnarvelsWithoutTheSnarvelsDefinitionIsSkipped
     registry_ = GameRegistry({std::make_shared<FakeGame>("Glintmarch")});
     ASSERT_NO_THROW(process({record}, 0, {0}));
     EXPECT_TRUE(snarvelsHighScores_.lists()[0].empty());
-}
-
-TEST(GameRecordAgreedResult, AgreesOnlyWhenEveryReportIsTheSame)
-{
-    const std::vector<uint8_t> x = resultBlob({{5}, {3}});
-    const std::vector<uint8_t> y = resultBlob({{5}, {4}});
-    std::vector<uint8_t> longer = x;
-    longer.push_back(0);
-    struct Case {
-        std::string name;
-        std::vector<std::vector<uint8_t>> reported;
-        std::optional<std::vector<uint8_t>> expected;
-    };
-    const std::vector<Case> cases = {
-        {"same with a gap", {x, {}, x}, x},
-        {"one report", {{}, y}, y},
-        {"different bytes", {x, y}, std::nullopt},
-        {"different lengths", {x, longer}, std::nullopt},
-        {"only empty reports", {{}, {}}, std::nullopt},
-        {"no reports", {}, std::nullopt},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        GameRecord record;
-        record.reportedResults = c.reported;
-        EXPECT_EQ(record.agreedResult(), c.expected);
-    }
 }
 
 }  // namespace

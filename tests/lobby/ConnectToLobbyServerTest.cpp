@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "ConnectToLobbyServer.h"
+#include "ErrorOf.h"
 #include "FakeClock.h"
 #include "FakeLobbyServer.h"
 #include "FakeTcpServer.h"
@@ -33,16 +34,6 @@ FakeLobbySettings fakeSettings()
     FakeLobbySettings settings;
     settings.loginSalt = loginSalt();
     return settings;
-}
-
-std::string errorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return "no error";
 }
 
 TEST(ConnectToLobbyServerTest, StoredCredentialsLogInWithTheSaltedHash)
@@ -102,9 +93,9 @@ struct Refusal {
     const char* error;  // nullptr: the login succeeds
 };
 
-class RefusalTest : public testing::TestWithParam<Refusal> {};
+class ConnectToLobbyServerRefusalTest : public testing::TestWithParam<Refusal> {};
 
-TEST_P(RefusalTest, EndsTheAttemptWithTheServersAnswer)
+TEST_P(ConnectToLobbyServerRefusalTest, EndsTheAttemptWithTheServersAnswer)
 {
     const Refusal& refusal = GetParam();
     FakeLobbySettings settings = fakeSettings();
@@ -124,7 +115,7 @@ TEST_P(RefusalTest, EndsTheAttemptWithTheServersAnswer)
     EXPECT_EQ(handshake.isAuthenticated(), refusal.error == nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, RefusalTest,
+INSTANTIATE_TEST_SUITE_P(Answers, ConnectToLobbyServerRefusalTest,
                          testing::Values(Refusal{"OldServer", 1007, true, std::nullopt, false,
                                                  "Unsupported server version"},
                                          Refusal{"ExactVersion", 1008, true, std::nullopt, false, nullptr},
@@ -149,9 +140,9 @@ struct Script {
 const Bytes serverVersion = WireWriter(LobbyMessageType::VERSION).u32(1008).bytes();
 const Bytes accepted = WireWriter(LobbyMessageType::CONNECTION_RESPONSE).u8(1).sized({0xAA, 0xBB}).bytes();
 
-class MalformedHandshakeTest : public testing::TestWithParam<Script> {};
+class ConnectToLobbyServerMalformedHandshakeTest : public testing::TestWithParam<Script> {};
 
-TEST_P(MalformedHandshakeTest, FailsWithTheMatchingError)
+TEST_P(ConnectToLobbyServerMalformedHandshakeTest, FailsWithTheMatchingError)
 {
     FakeTcpServer server;
     auto channel = std::make_shared<TCPClient>("127.0.0.1", server.port());
@@ -176,7 +167,7 @@ TEST_P(MalformedHandshakeTest, FailsWithTheMatchingError)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Messages, MalformedHandshakeTest,
+    Messages, ConnectToLobbyServerMalformedHandshakeTest,
     testing::Values(
         Script{"Empty", {{}}, "Invalid message from server: too small"},
         Script{"LobbyState", {{4, 0, 0, 0, 0, 0, 0, 0, 0}}, "Unexpected server message during connection"},

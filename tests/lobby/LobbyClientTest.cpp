@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "ConnectToLobbyServer.h"
+#include "ErrorOf.h"
 #include "FakeClock.h"
 #include "FakeLobbyServer.h"
 #include "FakeTcpServer.h"
@@ -27,16 +28,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 using namespace std::chrono_literals;
-
-std::string errorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return "no error";
-}
 
 // One logged-in client of the fake.
 struct Session {

@@ -283,7 +283,7 @@ TEST(LobbyMessages, AppendSizedBytesWritesTheExactLength)
     EXPECT_EQ(out, cat({{0x77}, len(0), len(2), {0x01, 0x02}}));
 }
 
-TEST(LobbyFieldDecoders, StringLengthBeyondTheBodyIsRefused)
+TEST(LobbyMessagesFieldDecoders, StringLengthBeyondTheBodyIsRefused)
 {
     const Bytes body = cat({len(3), text("ab")});
     ByteReader in(body);
@@ -307,7 +307,7 @@ std::function<std::pair<bool, size_t>(ByteReader&)> intoOneElement(Read read)
 // A count is taken only when the bytes after it can hold that many elements at the
 // element's smallest encoded size (all zero bytes here); otherwise nothing is allocated
 // and the target keeps what it held.
-TEST(LobbyFieldDecoders, CountsAreCheckedAgainstTheSmallestElement)
+TEST(LobbyMessagesFieldDecoders, CountsAreCheckedAgainstTheSmallestElement)
 {
     struct Case {
         const char* name;
@@ -344,7 +344,7 @@ TEST(LobbyFieldDecoders, CountsAreCheckedAgainstTheSmallestElement)
 
 // The lobby's lists are indexed by 16-bit numbers; a longer list is refused even when
 // its entries are all there.
-TEST(LobbyStateDecoding, ListsLongerThanSixteenBitNumbersAreRefused)
+TEST(LobbyMessagesLobbyStateDecoding, ListsLongerThanSixteenBitNumbersAreRefused)
 {
     auto count = [](uint64_t n) {
         Bytes bytes;
@@ -369,7 +369,7 @@ TEST(LobbyStateDecoding, ListsLongerThanSixteenBitNumbersAreRefused)
     }
 }
 
-TEST(LobbyFieldDecoders, BoolVectorTakesAnyNonZeroByteAsTrue)
+TEST(LobbyMessagesFieldDecoders, BoolVectorTakesAnyNonZeroByteAsTrue)
 {
     const Bytes body = cat({len(3), {0x00, 0x01, 0x02}});
     ByteReader in(body);
@@ -378,7 +378,7 @@ TEST(LobbyFieldDecoders, BoolVectorTakesAnyNonZeroByteAsTrue)
     EXPECT_EQ(out, (std::vector<bool>{false, true, true}));
 }
 
-TEST(LobbyFieldDecoders, PresenceFlagOfTwoCountsAsPresent)
+TEST(LobbyMessagesFieldDecoders, PresenceFlagOfTwoCountsAsPresent)
 {
     const Bytes body = {0x02, 0x34, 0x12};
     ByteReader in(body);
@@ -392,7 +392,7 @@ TEST(LobbyFieldDecoders, PresenceFlagOfTwoCountsAsPresent)
     EXPECT_FALSE(out.has_value());
 }
 
-TEST(LobbyFieldDecoders, StringAndBytesVectorsRefuseAShortElement)
+TEST(LobbyMessagesFieldDecoders, StringAndBytesVectorsRefuseAShortElement)
 {
     const Bytes body = cat({len(2), len(1), text("a"), len(5), text("b")});
     ByteReader in(body);
@@ -407,7 +407,7 @@ TEST(LobbyFieldDecoders, StringAndBytesVectorsRefuseAShortElement)
 
 // A hostile count or length larger than the rest of the body must be refused before
 // anything is allocated for it.
-TEST(LobbyFieldDecoders, HostileCountsAreRefusedBeforeAllocating)
+TEST(LobbyMessagesFieldDecoders, HostileCountsAreRefusedBeforeAllocating)
 {
     const Bytes huge = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F};
     const Bytes oneMore = cat({len(5), {0x00, 0x00, 0x00, 0x00}});  // 5 announced, 4 bytes left
@@ -467,7 +467,7 @@ TEST(LobbyFieldDecoders, HostileCountsAreRefusedBeforeAllocating)
     EXPECT_FALSE(readRoom(in, decoded));
 }
 
-TEST(LobbyStateDecoding, ShortPlayerListKeepsDecodedEntriesAndLeavesTheRestAndTheRooms)
+TEST(LobbyMessagesLobbyStateDecoding, ShortPlayerListKeepsDecodedEntriesAndLeavesTheRestAndTheRooms)
 {
     LobbyState lobby;
     lobby.players = {PlayerRecord{{0x01}, -1}, PlayerRecord{{0x02}, -1}, PlayerRecord{{0x03}, -1}};
@@ -482,7 +482,7 @@ TEST(LobbyStateDecoding, ShortPlayerListKeepsDecodedEntriesAndLeavesTheRestAndTh
     EXPECT_EQ(lobby.rooms, std::vector<std::optional<RoomRecord>>{sampleRoom()});
 }
 
-TEST(LobbyStateDecoding, ShortRoomReplacesNothingOfThatRoom)
+TEST(LobbyMessagesLobbyStateDecoding, ShortRoomReplacesNothingOfThatRoom)
 {
     LobbyState lobby = sampleLobby();
     Bytes body = cat({len(0), len(2), {0x00}, {0x01}, sampleRoomBytes});
@@ -495,7 +495,7 @@ TEST(LobbyStateDecoding, ShortRoomReplacesNothingOfThatRoom)
     EXPECT_EQ(lobby.rooms[1], sampleRoom());
 }
 
-TEST(RunningGameStateDecoding, KeepsWhatWasDecodedBeforeAShortfall)
+TEST(LobbyMessagesRunningGameStateDecoding, KeepsWhatWasDecodedBeforeAShortfall)
 {
     struct Case {
         const char* name;
@@ -518,7 +518,7 @@ TEST(RunningGameStateDecoding, KeepsWhatWasDecodedBeforeAShortfall)
     }
 }
 
-TEST(GameResultsDecoding, BodyOfThreeBytesKeepsIndexAndRecords)
+TEST(LobbyMessagesGameResultsDecoding, BodyOfThreeBytesKeepsIndexAndRecords)
 {
     uint32_t firstIndex = 42;
     std::vector<GameRecord> records = {sampleRecord()};
@@ -529,7 +529,7 @@ TEST(GameResultsDecoding, BodyOfThreeBytesKeepsIndexAndRecords)
     EXPECT_EQ(records, std::vector<GameRecord>{sampleRecord()});
 }
 
-TEST(GameResultsDecoding, ShortRecordListKeepsDecodedRecordsAndLeavesLaterOnes)
+TEST(LobbyMessagesGameResultsDecoding, ShortRecordListKeepsDecodedRecordsAndLeavesLaterOnes)
 {
     GameRecord old = sampleRecord();
     old.time = 1;
@@ -554,7 +554,7 @@ TEST(GameResultsDecoding, ShortRecordListKeepsDecodedRecordsAndLeavesLaterOnes)
     EXPECT_EQ(records[2], old);
 }
 
-TEST(PlayerNamesDecoding, ShortListKeepsFilledEntries)
+TEST(LobbyMessagesPlayerNamesDecoding, ShortListKeepsFilledEntries)
 {
     // Two entries announced; the second has its id but its name runs short.
     const Bytes body = cat({len(2), len(1), {0x01}, len(1), text("A"), {0x01}, len(1), {0x02}, len(9), text("B")});
@@ -564,7 +564,7 @@ TEST(PlayerNamesDecoding, ShortListKeepsFilledEntries)
     EXPECT_EQ(entries, (std::vector<PlayerInfo>{{{0x01}, "A", true}, {{0x02}, "", false}}));
 }
 
-TEST(PlayerNamesDecoding, CountBeyondTheBodyGivesAnEmptyList)
+TEST(LobbyMessagesPlayerNamesDecoding, CountBeyondTheBodyGivesAnEmptyList)
 {
     const Bytes body = cat({len(20), len(1), {0x01}});
     std::vector<PlayerInfo> entries = {{{0x09}, "old", false}};

@@ -4,45 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "LobbyState.h"
-#include "PlayerDirectory.h"
 
 namespace {
-
-RoomRecord roomWith(size_t members, uint16_t maxPlayers, bool running)
-{
-    RoomRecord room;
-    room.maxPlayers = maxPlayers;
-    room.members.assign(members, 0);
-    if (running)
-        room.runningGame = RunningGameState{};
-    return room;
-}
-
-TEST(RoomRecord, CanJoinWhileNotFullAndNoGameRuns)
-{
-    EXPECT_FALSE(roomWith(4, 4, false).canJoin());
-    EXPECT_FALSE(roomWith(3, 4, true).canJoin());
-    EXPECT_TRUE(roomWith(3, 4, false).canJoin());
-}
-
-TEST(RoomRecord, MemberIndexIsTheFirstPositionOrTheMemberCount)
-{
-    RoomRecord room;
-    room.members = {7, 3, 7};
-    EXPECT_EQ(room.memberIndex(7), 0u);
-    EXPECT_EQ(room.memberIndex(3), 1u);
-    EXPECT_EQ(room.memberIndex(4), 3u);
-}
-
-TEST(RoomRecord, AllReadyLooksAtEveryFlag)
-{
-    RoomRecord room;
-    EXPECT_TRUE(room.allReady());
-    room.ready = {true, true};
-    EXPECT_TRUE(room.allReady());
-    room.ready = {true, false};
-    EXPECT_FALSE(room.allReady());
-}
 
 // Players 0 to 4: player 0 in no room, players 1 to 4 in room 1, whose game has the
 // participants 4, 1 and 3 (player 2 watches); player 1 is disconnected.
@@ -98,34 +61,6 @@ TEST(LobbyState, EntriesPastTheListsAreAbsent)
     EXPECT_TRUE(lobby.room(1).has_value());
     EXPECT_FALSE(lobby.room(2).has_value());
     EXPECT_EQ(lobby.roomCount(), 2u);
-}
-
-TEST(PlayerDirectory, UnknownIdsHaveNoNameAndAreNotGuests)
-{
-    PlayerDirectory directory;
-    directory.update({{{1, 2}, "Al", true}});
-    EXPECT_EQ(directory.name({1, 2}), "Al");
-    EXPECT_TRUE(directory.isGuest({1, 2}));
-    EXPECT_EQ(directory.name({2, 1}), "");
-    EXPECT_FALSE(directory.isGuest({2, 1}));
-}
-
-TEST(PlayerDirectory, LaterEntriesReplaceNameAndFlagAndNothingIsRemoved)
-{
-    PlayerDirectory directory;
-    directory.update({{{1}, "Al", true}, {{2}, "Bo", false}});
-    directory.update({{{1}, "Cy", true}, {{1}, "Di", false}});
-    EXPECT_EQ(directory.name({1}), "Di");
-    EXPECT_FALSE(directory.isGuest({1}));
-    EXPECT_EQ(directory.name({2}), "Bo");
-}
-
-TEST(PlayerDirectory, HashFoldsEachByteInOrder)
-{
-    EXPECT_EQ(hashPlayerId({}), 0u);
-    EXPECT_EQ(hashPlayerId({1}), 0x4d9b3606054c3241ull);
-    EXPECT_EQ(hashPlayerId({1, 2}), 0x8a54be0edce7e66bull);
-    EXPECT_NE(hashPlayerId({1, 2}), hashPlayerId({2, 1}));
 }
 
 }  // namespace

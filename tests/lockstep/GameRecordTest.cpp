@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -6,6 +7,7 @@
 
 #include "ByteReader.h"
 #include "ByteWriter.h"
+#include "GameBuilders.h"
 #include "GameRecord.h"
 
 namespace {
@@ -84,36 +86,31 @@ TEST(GameRecord, CountsLargerThanTheRestAreRefusedBeforeAllocating)
     }
 }
 
-TEST(ByteReader, VectorsResizeFirstAndKeepWhatDecodedBeforeAShortfall)
+TEST(GameRecord, ReportedResultsAgreeOnlyWhenEveryReportIsTheSame)
 {
-    const std::vector<uint8_t> bytes = {3, 0, 0, 0, 0, 0, 0, 0, 1,   0, 0, 0, 0, 0, 0, 0, 'a',
-                                        9, 0, 0, 0, 0, 0, 0, 0, 'b', 0, 0, 0, 0, 0, 0, 0};
-    ByteReader in(bytes);
-    std::vector<std::string> values;
-    EXPECT_FALSE(in.readSizedStringVector(values));
-    EXPECT_EQ(values, (std::vector<std::string>{"a", "", ""}));
-}
-
-TEST(ByteReader, ACountTheBytesCannotHoldLeavesTheVectorAsItWas)
-{
-    const std::vector<uint8_t> bytes = {3, 0, 0, 0, 0, 0, 0, 0, 0x34, 0x12, 0x78, 0x56, 0xBC};
-    ByteReader in(bytes);
-    std::vector<uint16_t> values{7};
-    EXPECT_FALSE(in.readU16Vector(values));
-    EXPECT_EQ(values, std::vector<uint16_t>{7});
-}
-
-TEST(ByteReader, ShortSizedFieldLeavesTheCursorUnmoved)
-{
-    const std::vector<uint8_t> bytes = {5, 0, 0, 0, 0, 0, 0, 0, 'a', 'b'};
-    ByteReader in(bytes);
-    std::string text = "keep";
-    EXPECT_FALSE(in.readSizedString(text));
-    EXPECT_EQ(text, "keep");
-    EXPECT_EQ(in.remaining(), bytes.size());
-    uint64_t length = 0;
-    EXPECT_TRUE(in.readU64(length));
-    EXPECT_EQ(length, 5u);
+    const std::vector<uint8_t> x = resultBlob({{5}, {3}});
+    const std::vector<uint8_t> y = resultBlob({{5}, {4}});
+    std::vector<uint8_t> longer = x;
+    longer.push_back(0);
+    struct Case {
+        std::string name;
+        std::vector<std::vector<uint8_t>> reported;
+        std::optional<std::vector<uint8_t>> expected;
+    };
+    const std::vector<Case> cases = {
+        {"same with a gap", {x, {}, x}, x},
+        {"one report", {{}, y}, y},
+        {"different bytes", {x, y}, std::nullopt},
+        {"different lengths", {x, longer}, std::nullopt},
+        {"only empty reports", {{}, {}}, std::nullopt},
+        {"no reports", {}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameRecord record;
+        record.reportedResults = c.reported;
+        EXPECT_EQ(record.agreedResult(), c.expected);
+    }
 }
 
 }  // namespace

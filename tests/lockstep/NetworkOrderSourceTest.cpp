@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ErrorOf.h"
+#include "GameDatagrams.h"
 #include "InMemoryDatagramChannel.h"
 #include "LockstepClient.h"
 #include "NetworkOrderSource.h"
@@ -10,20 +12,6 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes serverDatagram(uint64_t newestFrame, uint64_t ack, const std::vector<Bytes>& entries)
-{
-    Bytes out{3};
-    for (uint64_t v : {newestFrame, ack})
-        for (int i = 0; i < 8; ++i)
-            out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    out.push_back(static_cast<uint8_t>(entries.size()));
-    for (const Bytes& e : entries) {
-        out.push_back(static_cast<uint8_t>(e.size()));
-        out.insert(out.end(), e.begin(), e.end());
-    }
-    return out;
-}
 
 // One player, one delay frame: the first exchange plays the empty delay frame and every
 // later one waits for the server.
@@ -89,7 +77,7 @@ TEST(NetworkOrderSource, ReportsLongStallsAt60ThenEvery300AndTheirEnd)
             expected += "=== Client stall (" + std::to_string(stalled) + " frames) ===" + stallLine;
         ASSERT_EQ(s.err.str(), expected) << "after " << stalled << " stalled steps";
     }
-    s.deliver(serverDatagram(0, 1, {{1, 5}}));
+    s.deliver(orderDatagram(0, 1, {{1, 5}}));
     ASSERT_TRUE(s.exchange({}));
     EXPECT_EQ(s.frame, (FrameOrders{{5}}));
     EXPECT_EQ(s.err.str(), expected + "=== Client stall resolved after 900 frames === sent=11 recv=7\n");
@@ -103,7 +91,7 @@ TEST(NetworkOrderSource, WritesNothingForShortStallsOrWithoutDiagnostics)
         int stalls = diagnostics ? 59 : 61;
         for (int i = 0; i < stalls; ++i)
             ASSERT_FALSE(s.exchange({}));
-        s.deliver(serverDatagram(0, 1, {{0}}));
+        s.deliver(orderDatagram(0, 1, {{0}}));
         ASSERT_TRUE(s.exchange({}));
         EXPECT_EQ(s.err.str(), "") << "diagnostics " << diagnostics;
     }
@@ -118,13 +106,13 @@ TEST(NetworkOrderSource, SubmitsOnlyTheOrdersOfStepsThatReceiveAFrame)
 
     EXPECT_FALSE(s.exchange({0x20}));
     EXPECT_FALSE(s.exchange({0x30}));
-    s.deliver(serverDatagram(0, 1, {{1, 0x10}}));
+    s.deliver(orderDatagram(0, 1, {{1, 0x10}}));
     ASSERT_TRUE(s.exchange({0x40}));
     EXPECT_EQ(s.echo, (PlayerOrders{0x40}));
     s.sentByClient();
 
     EXPECT_FALSE(s.exchange({}));
-    EXPECT_EQ(s.sentByClient(), (std::vector<Bytes>{serverDatagram(1, 1, {{0x40}})}));
+    EXPECT_EQ(s.sentByClient(), (std::vector<Bytes>{orderDatagram(1, 1, {{0x40}})}));
 }
 
 TEST(NetworkOrderSource, SubmitsNothingOnceTheGameHasFinished)
@@ -141,12 +129,7 @@ TEST(NetworkOrderSource, LostConnectionPassesThrough)
     SourceOnLink s(false);
     s.link->closed = true;
     for (bool finished : {false, true}) {
-        try {
-            s.exchange({}, finished);
-            ADD_FAILURE() << "no error";
-        } catch (const std::runtime_error& e) {
-            EXPECT_STREQ(e.what(), "Lost connection to server");
-        }
+        EXPECT_EQ(errorOf([&] { s.exchange({}, finished); }), "Lost connection to server");
     }
 }
 

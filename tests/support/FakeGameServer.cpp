@@ -14,6 +14,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "GameDatagrams.h"
+
 namespace {
 
 constexpr uint8_t helloType = static_cast<uint8_t>(DatagramKind::hello);
@@ -23,14 +25,8 @@ constexpr size_t headerSize = 18;
 constexpr uint64_t maxEntries = 255;
 constexpr int malformedKinds = 7;
 
-// The server writes its datagrams itself, byte by byte, so that a mistake in the
-// client's encoder cannot hide in a matching mistake here.
-void putU64(std::vector<uint8_t>& out, uint64_t v)
-{
-    for (int i = 0; i < 8; ++i)
-        out.push_back(static_cast<uint8_t>((v >> (8 * i)) & 0xFF));
-}
-
+// The server writes its datagrams itself (GameDatagrams.h) and reads them byte by byte,
+// so that a mistake in the client's codec cannot hide in a matching mistake here.
 void setU64(std::vector<uint8_t>& out, size_t at, uint64_t v)
 {
     for (int i = 0; i < 8; ++i)
@@ -457,16 +453,10 @@ void FakeGameServer::sendFrames(int slot, uint64_t nowMs)
     uint64_t count = std::min(sendable - acknowledged, maxEntries);
     uint64_t newest = count > 0 ? acknowledged + count - 1 : sendable - 1;
 
-    std::vector<uint8_t> datagram;
-    datagram.push_back(ordersType);
-    putU64(datagram, newest);
-    putU64(datagram, p.orders.size());
-    datagram.push_back(static_cast<uint8_t>(count));
-    for (uint64_t i = 0; i < count; ++i) {
-        const PackedFrameOrders& frame = frames_[static_cast<size_t>(newest - i)];
-        datagram.push_back(static_cast<uint8_t>(frame.size()));
-        datagram.insert(datagram.end(), frame.begin(), frame.end());
-    }
+    std::vector<PackedFrameOrders> entries;
+    for (uint64_t i = 0; i < count; ++i)
+        entries.push_back(frames_[static_cast<size_t>(newest - i)]);
+    const std::vector<uint8_t> datagram = orderDatagram(newest, p.orders.size(), entries);
     if (sendMalformed_) {
         transport_->send(p.peer, malformedFrom(datagram, malformedKind_), fromSecondSocket_);
         malformedKind_ = (malformedKind_ + 1) % malformedKinds;

@@ -11,8 +11,10 @@
 
 #include "CredentialsDialog.h"
 #include "CredentialsFile.h"
+#include "CredentialsSamples.h"
 #include "CredentialsSetupPage.h"
 #include "FakeAppState.h"
+#include "FakeFileDialog.h"
 #include "ImGuiTestFrame.h"
 #include "OfflinePages.h"
 #include "TempDir.h"
@@ -25,38 +27,8 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-const Bytes sampleId = {1, 2, 3, 4, 5, 6, 7, 8};
-const Bytes sampleSecret = {0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17,
-                            0x18, 0x19, 0x1A, 0x1B, 0x1C, 0x1D, 0x1E, 0x1F};
-// Version 1, sampleId, sampleSecret and their CRC in Base64url.
-const std::string sampleText = "AQECAwQFBgcIEBESExQVFhcYGRobHB0eH4tl";
-// The same with its last character changed: the checksum no longer matches.
+// sampleText with its last character changed: the checksum no longer matches.
 const std::string brokenText = "AQECAwQFBgcIEBESExQVFhcYGRobHB0eH4tm";
-
-// Stands in for SDL's open-file dialog and answers it as the player would.
-struct FakeDialog {
-    static inline int shown = 0;
-    static inline SDL_DialogFileCallback callback = nullptr;
-    static inline void* userdata = nullptr;
-
-    static void SDLCALL show(SDL_DialogFileCallback cb, void* data, SDL_Window*, const SDL_DialogFileFilter*, int,
-                             const char*, bool)
-    {
-        ++shown;
-        callback = cb;
-        userdata = data;
-    }
-
-    // An empty list is a cancelled dialog.
-    static void answer(const std::vector<std::string>& files)
-    {
-        std::vector<const char*> list;
-        for (const std::string& file : files)
-            list.push_back(file.c_str());
-        list.push_back(nullptr);
-        callback(userdata, list.data(), -1);
-    }
-};
 
 class CredentialsSetupPageTest : public ::testing::Test {
 protected:
@@ -67,7 +39,7 @@ protected:
     void SetUp() override
     {
         SDL_ClearClipboardData();
-        FakeDialog::shown = 0;
+        FakeFileDialog::shown = 0;
     }
     void TearDown() override
     {
@@ -79,7 +51,9 @@ protected:
     FakeAppState app_;
     std::array<char, 100> text_{};
     std::vector<UIAction> actions_;
-    ImGuiTestFrame::Draw draw_ = [this] { drawCredentialsSetup(ui_.fonts(), app_, text_, actions_, FakeDialog::show); };
+    ImGuiTestFrame::Draw draw_ = [this] {
+        drawCredentialsSetup(ui_.fonts(), app_, text_, actions_, FakeFileDialog::show);
+    };
 
     static ImGuiID pageItem(const char* label)
     {
@@ -246,10 +220,10 @@ TEST_F(CredentialsSetupPageTest, FileDialogOutcomes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.files.empty() ? "cancelled" : c.files[0]);
         actions_.clear();
-        int shownBefore = FakeDialog::shown;
+        int shownBefore = FakeFileDialog::shown;
         ASSERT_TRUE(ui_.click(pageItem("Find credentials file"), draw_));
-        EXPECT_EQ(FakeDialog::shown, shownBefore + 1);
-        FakeDialog::answer(c.files);
+        EXPECT_EQ(FakeFileDialog::shown, shownBefore + 1);
+        FakeFileDialog::answer(c.files);
         ui_.frame(draw_);
         if (c.sets)
             expectSetCredentials(otherId, sampleSecret);
@@ -265,7 +239,7 @@ TEST_F(CredentialsSetupPageTest, LoadedFileWaitsWhileCredentialsAreStored)
     TempDir dir;
     writeCredentialsFile(Credentials{sampleId, sampleSecret}, dir.string() + "/credentials.bin");
     ASSERT_TRUE(ui_.click(pageItem("Find credentials file"), draw_));
-    FakeDialog::answer({dir.string() + "/credentials.bin"});
+    FakeFileDialog::answer({dir.string() + "/credentials.bin"});
     app_.hasCredentialsFile = true;
     ui_.frame(draw_);
     EXPECT_TRUE(actions_.empty());
