@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Challenge.h"
+#include "ErrorOf.h"
 #include "GameSettings.h"
 #include "MapInfo.h"
 #include "MapLookup.h"
@@ -63,12 +64,7 @@ TEST(GameSettings, LookupIsExactAndNeverInserts)
     s.strings["Map"] = "A";
     EXPECT_EQ(lookup(s.strings, "Map"), "A");
     for (const char* missing : {"map", "Map ", "", "MapX"}) {
-        try {
-            lookup(s.strings, missing);
-            ADD_FAILURE() << "no error for " << missing;
-        } catch (const std::out_of_range& e) {
-            EXPECT_STREQ(e.what(), "invalid unordered_map<K, T> key");
-        }
+        EXPECT_EQ(errorOf<std::out_of_range>([&] { lookup(s.strings, missing); }), missingKeyError) << missing;
     }
     EXPECT_THROW(lookup(s.ints, "Map"), std::out_of_range);
     EXPECT_EQ(s.strings.size(), 1u);

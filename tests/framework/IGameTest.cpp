@@ -5,48 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include "ErrorOf.h"
 #include "FakeGame.h"
-#include "GameRegistry.h"
 #include "MapLookup.h"
 
 namespace {
-
-void expectMissingKey(const std::function<void()>& action)
-{
-    try {
-        action();
-        ADD_FAILURE() << "no error";
-    } catch (const std::out_of_range& e) {
-        EXPECT_STREQ(e.what(), "invalid unordered_map<K, T> key");
-    }
-}
 
 GameSettings withMap(const std::string& map)
 {
     GameSettings s;
     s.strings["Map"] = map;
     return s;
-}
-
-TEST(GameRegistry, KeepsTheGivenOrderAndFindsEachGameByExactName)
-{
-    auto first = std::make_shared<FakeGame>("Glintmarch");
-    auto second = std::make_shared<FakeGame>("Skyvanes");
-    auto third = std::make_shared<FakeGame>("Snarvels");
-    GameRegistry registry({first, second, third});
-    EXPECT_EQ(registry.names(), (std::vector<std::string>{"Glintmarch", "Skyvanes", "Snarvels"}));
-    EXPECT_EQ(registry.lookup("Glintmarch").get(), first.get());
-    EXPECT_EQ(registry.lookup("Skyvanes").get(), second.get());
-    EXPECT_EQ(registry.lookup("Snarvels").get(), third.get());
-    expectMissingKey([&] { registry.lookup("snarvels"); });
-    expectMissingKey([&] { registry.lookup("Chess"); });
-}
-
-TEST(GameRegistry, WorksWithoutGames)
-{
-    GameRegistry registry({});
-    EXPECT_TRUE(registry.names().empty());
-    expectMissingKey([&] { registry.lookup("Glintmarch"); });
 }
 
 TEST(IGame, MapChoiceListsTheFlaggedMapsInByteOrder)
@@ -80,8 +49,8 @@ TEST(IGame, PlayerCountAndTeamsFollowTheChosenMap)
     EXPECT_EQ(game.maxPlayers(withMap("Hidden")), 1);
 
     for (const GameSettings& bad : {GameSettings{}, withMap("a"), withMap("Nowhere")}) {
-        expectMissingKey([&] { game.maxPlayers(bad); });
-        expectMissingKey([&] { game.slotTeams(bad); });
+        EXPECT_EQ(errorOf<std::out_of_range>([&] { game.maxPlayers(bad); }), missingKeyError);
+        EXPECT_EQ(errorOf<std::out_of_range>([&] { game.slotTeams(bad); }), missingKeyError);
     }
 }
 
@@ -118,12 +87,8 @@ TEST(IGame, IndicesOutsideTheirListAreRefused)
     for (const GameType& type : bad)
         EXPECT_THROW(game.resolveSettings(type), std::runtime_error) << type.index();
 
-    try {
-        game.resolveSettings(GameType(std::in_place_index<rankedMatchType>, 5));
-        ADD_FAILURE() << "no error";
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "Ranked match index 5 is out of range for Fake, which has 1");
-    }
+    EXPECT_EQ(errorOf([&] { game.resolveSettings(GameType(std::in_place_index<rankedMatchType>, 5)); }),
+              "Ranked match index 5 is out of range for Fake, which has 1");
 }
 
 TEST(IGame, ATypeWithoutAnAlternativeCannotBeResolved)

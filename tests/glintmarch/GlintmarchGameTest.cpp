@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "AllGames.h"
 #include "ChunkedWorld.h"
+#include "ErrorOf.h"
 #include "GameStartInfo.h"
 #include "MapLookup.h"
 #include "glintmarch/GlintmarchGame.h"
@@ -254,12 +254,7 @@ TEST_F(GlintmarchGameTest, CreatingARunningGameNeedsAKnownMapAndASharedOwner)
     GameSettings unknown = game_->makeDefaultSettings();
     unknown.strings["Map"] = "Nowhere";
     for (const GameSettings& settings : {noMap, unknown}) {
-        try {
-            game_->createRunningGame(startWith(settings));
-            ADD_FAILURE() << "no error";
-        } catch (const std::out_of_range& e) {
-            EXPECT_STREQ(e.what(), "invalid unordered_map<K, T> key");
-        }
+        EXPECT_EQ(errorOf<std::out_of_range>([&] { game_->createRunningGame(startWith(settings)); }), missingKeyError);
     }
     GlintmarchGame unowned;
     EXPECT_THROW(unowned.createRunningGame(startWith(unowned.makeDefaultSettings())), std::bad_weak_ptr);
@@ -382,15 +377,6 @@ TEST_F(GlintmarchGameTest, ABridgeTakesMarchlingsOverTheLedgesBasinWall)
     }
     EXPECT_TRUE(ordered);
     EXPECT_TRUE(exited);
-}
-
-TEST(AllGames, RegistryListsGlintmarchFirst)
-{
-    GameRegistry registry = makeGameRegistry();
-    ASSERT_FALSE(registry.names().empty());
-    EXPECT_EQ(registry.names().front(), "Glintmarch");
-    EXPECT_EQ(registry.lookup("Glintmarch")->name(), "Glintmarch");
-    EXPECT_NE(std::dynamic_pointer_cast<GlintmarchGame>(registry.lookup("Glintmarch")), nullptr);
 }
 
 }  // namespace

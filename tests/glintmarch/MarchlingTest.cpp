@@ -47,7 +47,7 @@ bool solid(TerrainFixture& terrain, int x, int y)
     return terrain.world().isSolid(0, x, y);
 }
 
-TEST(MarchlingStepTest, WalksClimbsUpToFourPixelsAndTurnsAtFive)
+TEST(MarchlingTest, WalksClimbsUpToFourPixelsAndTurnsAtFive)
 {
     struct Case {
         int stepHeight;
@@ -68,7 +68,7 @@ TEST(MarchlingStepTest, WalksClimbsUpToFourPixelsAndTurnsAtFive)
     }
 }
 
-TEST(MarchlingStepTest, FollowsADropOfFiveWithinTheStepAndFallsFromSix)
+TEST(MarchlingTest, FollowsADropOfFiveWithinTheStepAndFallsFromSix)
 {
     TerrainFixture five(columns(run(run({}, 10, 10), 10, 5)));
     Marchling m = standing(9, 10, true);
@@ -94,7 +94,7 @@ TEST(MarchlingStepTest, FollowsADropOfFiveWithinTheStepAndFallsFromSix)
     EXPECT_EQ(m.x, 11);
 }
 
-TEST(MarchlingStepTest, FallingDropsAnActiveActivityButKeepsOneWaitingForItsTrigger)
+TEST(MarchlingTest, FallingDropsAnActiveActivityButKeepsOneWaitingForItsTrigger)
 {
     TerrainFixture terrain(columns(run({}, 20, 3)));
     Marchling active = standing(5, 20, true);
@@ -109,7 +109,7 @@ TEST(MarchlingStepTest, FallingDropsAnActiveActivityButKeepsOneWaitingForItsTrig
     EXPECT_TRUE(waiting.hasActivity);
 }
 
-TEST(MarchlingStepTest, DigsDownThroughAThreePixelFloorAndFallsIntoTheCave)
+TEST(MarchlingTest, DigsDownThroughAThreePixelFloorAndFallsIntoTheCave)
 {
     TerrainFixture terrain({
         "....................",
@@ -147,7 +147,7 @@ TEST(MarchlingStepTest, DigsDownThroughAThreePixelFloorAndFallsIntoTheCave)
     EXPECT_FALSE(m.hasActivity);
 }
 
-TEST(MarchlingStepTest, DiggingIntoIndestructibleTerrainRaisesTheHitOnceAndEndsTheActivity)
+TEST(MarchlingTest, DiggingIntoIndestructibleTerrainRaisesTheHitOnceAndEndsTheActivity)
 {
     struct Case {
         uint8_t activity;
@@ -178,7 +178,7 @@ TEST(MarchlingStepTest, DiggingIntoIndestructibleTerrainRaisesTheHitOnceAndEndsT
     }
 }
 
-TEST(MarchlingStepTest, BlockedTriggerStartsDiggingSidewaysInsteadOfTurning)
+TEST(MarchlingTest, BlockedTriggerStartsDiggingSidewaysInsteadOfTurning)
 {
     TerrainFixture terrain(columns(run(run({}, 15, 3), 5, 12)));
     Marchling m = standing(5, 3, true);
@@ -207,7 +207,7 @@ TEST(MarchlingStepTest, BlockedTriggerStartsDiggingSidewaysInsteadOfTurning)
     EXPECT_EQ(plain.facing, 0);
 }
 
-TEST(MarchlingStepTest, DigUpwardsLeavesTwoPixelsAsAStepAndClimbsThem)
+TEST(MarchlingTest, DigUpwardsLeavesTwoPixelsAsAStepAndClimbsThem)
 {
     TerrainFixture terrain(columns(run(run({}, 15, 3), 5, 20)));
     Marchling m = standing(14, 3, true);
@@ -223,7 +223,7 @@ TEST(MarchlingStepTest, DigUpwardsLeavesTwoPixelsAsAStepAndClimbsThem)
     EXPECT_EQ(m.y, 5);
 }
 
-TEST(MarchlingStepTest, FallingTriggerLaysTheFirstBrickWhileStandingAtTheEdge)
+TEST(MarchlingTest, FallingTriggerLaysTheFirstBrickWhileStandingAtTheEdge)
 {
     TerrainFixture terrain(columns(run({}, 15, 20)));
     Marchling m = standing(10, 20, true);
@@ -245,7 +245,7 @@ TEST(MarchlingStepTest, FallingTriggerLaysTheFirstBrickWhileStandingAtTheEdge)
     }
 }
 
-TEST(MarchlingStepTest, TurnedTriggerRunsTheActivityFromTheStepAfterTheTurn)
+TEST(MarchlingTest, TurnedTriggerRunsTheActivityFromTheStepAfterTheTurn)
 {
     TerrainFixture terrain(columns(run(run({}, 15, 3), 5, 12)));
     Marchling m = standing(13, 3, true);
@@ -261,7 +261,7 @@ TEST(MarchlingStepTest, TurnedTriggerRunsTheActivityFromTheStepAfterTheTurn)
     EXPECT_EQ(m.age, 1);
 }
 
-TEST(MarchlingStepTest, BridgeEndsAtAWallTwoPixelsHighAhead)
+TEST(MarchlingTest, BridgeEndsAtAWallTwoPixelsHighAhead)
 {
     TerrainFixture terrain(columns(run(run({}, 20, 3), 10, 30)));
     Marchling m = standing(10, 3, true);
@@ -281,7 +281,7 @@ TEST(MarchlingStepTest, BridgeEndsAtAWallTwoPixelsHighAhead)
     }
 }
 
-TEST(MarchlingStepTest, BridgeIntoOpenSpaceLaysTwentyEightBricksThenWaitsUntilAge320)
+TEST(MarchlingTest, BridgeIntoOpenSpaceLaysTwentyEightBricksThenWaitsUntilAge320)
 {
     for (const uint8_t activity : {activityBridge, activityHorizontalBridge}) {
         const bool rising = activity == activityBridge;
@@ -304,7 +304,7 @@ TEST(MarchlingStepTest, BridgeIntoOpenSpaceLaysTwentyEightBricksThenWaitsUntilAg
     }
 }
 
-TEST(MarchlingStepTest, BlockerPillarIsFivePixelsHighAndTurnsWalkersFromBothSides)
+TEST(MarchlingTest, BlockerPillarIsFivePixelsHighAndTurnsWalkersFromBothSides)
 {
     TerrainFixture terrain(columns(run({}, 40, 3)));
     Marchling blocker = standing(20, 3, true);
@@ -333,7 +333,7 @@ TEST(MarchlingStepTest, BlockerPillarIsFivePixelsHighAndTurnsWalkersFromBothSide
     EXPECT_GE(fromRight.x, 21);
 }
 
-TEST(MarchlingStepTest, OnlyPlainWalkersTakeSeveralStepsPerFrame)
+TEST(MarchlingTest, OnlyPlainWalkersTakeSeveralStepsPerFrame)
 {
     TerrainFixture terrain(columns(run({}, 60, 3)));
     Marchling plain = standing(10, 3, true);
@@ -345,7 +345,7 @@ TEST(MarchlingStepTest, OnlyPlainWalkersTakeSeveralStepsPerFrame)
     EXPECT_EQ(ordered.x, 11);
 }
 
-TEST(MarchlingStepTest, PositionWrapsAcrossAWrappingEdge)
+TEST(MarchlingTest, PositionWrapsAcrossAWrappingEdge)
 {
     TerrainFixture terrain(columns(run({}, 256, 3)), 1, 0, 1, true, false);
     Marchling m = standing(0, 3, false);

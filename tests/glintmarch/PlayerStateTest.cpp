@@ -107,7 +107,7 @@ struct FlatCrowd {
     }
 };
 
-TEST(GlintmarchPlayerStateTest, SpawnsAfterTheIntervalHasStrictlyPassedWithAlternatingFacing)
+TEST(PlayerStateTest, SpawnsAfterTheIntervalHasStrictlyPassedWithAlternatingFacing)
 {
     TerrainFixture terrain(slot());
     PlayerState player(setupAt(20, 3, 2, 3000000));
@@ -138,7 +138,7 @@ TEST(GlintmarchPlayerStateTest, SpawnsAfterTheIntervalHasStrictlyPassedWithAlter
     EXPECT_EQ(player.marchlings().size(), 2u);
 }
 
-TEST(GlintmarchPlayerStateTest, SpawnWaitsWhileTheTimerOnlyEqualsTheInterval)
+TEST(PlayerStateTest, SpawnWaitsWhileTheTimerOnlyEqualsTheInterval)
 {
     TerrainFixture terrain(slot());
     PlayerState player(setupAt(20, 3, 2, 2 * 16666));
@@ -149,7 +149,7 @@ TEST(GlintmarchPlayerStateTest, SpawnWaitsWhileTheTimerOnlyEqualsTheInterval)
     EXPECT_EQ(player.marchlings().size(), 1u);
 }
 
-TEST(GlintmarchPlayerStateTest, OnlyTheFirstOfPlainMarchlingsSharingPixelAndFacingSteps)
+TEST(PlayerStateTest, OnlyTheFirstOfPlainMarchlingsSharingPixelAndFacingSteps)
 {
     TerrainFixture terrain(slot());
     PlayerState player(setupAt(20, 3, 3));
@@ -164,7 +164,7 @@ TEST(GlintmarchPlayerStateTest, OnlyTheFirstOfPlainMarchlingsSharingPixelAndFaci
     }
 }
 
-TEST(GlintmarchPlayerStateTest, ClickReachesMarchlingsWithin150PixelsAcrossAViewWrap)
+TEST(PlayerStateTest, ClickReachesMarchlingsWithin150PixelsAcrossAViewWrap)
 {
     struct Case {
         int32_t x;
@@ -194,7 +194,7 @@ TEST(GlintmarchPlayerStateTest, ClickReachesMarchlingsWithin150PixelsAcrossAView
     }
 }
 
-TEST(GlintmarchPlayerStateTest, ImmediateOrdersSkipFallingMarchlingsAndFiltersPickByFacing)
+TEST(PlayerStateTest, ImmediateOrdersSkipFallingMarchlingsAndFiltersPickByFacing)
 {
     FlatCrowd crowd;
     const PlayerState& player = crowd.player;
@@ -220,7 +220,7 @@ TEST(GlintmarchPlayerStateTest, ImmediateOrdersSkipFallingMarchlingsAndFiltersPi
     EXPECT_EQ(target->y, 3);
 }
 
-TEST(GlintmarchPlayerStateTest, AppliesMarchlingAndWalkSpeedOrders)
+TEST(PlayerStateTest, AppliesMarchlingAndWalkSpeedOrders)
 {
     FlatCrowd crowd;
     PlayerState& player = crowd.player;
@@ -240,7 +240,7 @@ TEST(GlintmarchPlayerStateTest, AppliesMarchlingAndWalkSpeedOrders)
 
 // Only another client can name a marchling that its player does not have; every client
 // receives the same bytes and refuses them alike.
-TEST(GlintmarchPlayerStateTest, OrdersForAMarchlingThePlayerLacksChangeNothing)
+TEST(PlayerStateTest, OrdersForAMarchlingThePlayerLacksChangeNothing)
 {
     const MarchlingOrder lacking[] = {
         {3, std::nullopt, activityBlock, triggerImmediate},
@@ -256,7 +256,7 @@ TEST(GlintmarchPlayerStateTest, OrdersForAMarchlingThePlayerLacksChangeNothing)
     }
 }
 
-TEST(GlintmarchPlayerStateTest, SupplyRunsOutAndEveryOrderCostsOne)
+TEST(PlayerStateTest, SupplyRunsOutAndEveryOrderCostsOne)
 {
     FlatCrowd crowd;
     PlayerState& player = crowd.player;
@@ -273,7 +273,7 @@ TEST(GlintmarchPlayerStateTest, SupplyRunsOutAndEveryOrderCostsOne)
     EXPECT_FALSE(player.wouldOrderApply({22, 3, activityBridge, triggerImmediate, 0}).has_value());
 }
 
-TEST(GlintmarchPlayerStateTest, TickStepsOrderedMarchlingsAndReportsAHit)
+TEST(PlayerStateTest, TickStepsOrderedMarchlingsAndReportsAHit)
 {
     TerrainFixture terrain(flat('@'));
     PlayerState player(setupAt(20, 3, 1));
@@ -287,7 +287,7 @@ TEST(GlintmarchPlayerStateTest, TickStepsOrderedMarchlingsAndReportsAHit)
     EXPECT_FALSE(tick(terrain, player));
 }
 
-TEST(GlintmarchPlayerStateTest, WalkSpeedMovesPlainMarchlingsSeveralPixels)
+TEST(PlayerStateTest, WalkSpeedMovesPlainMarchlingsSeveralPixels)
 {
     // Speed 0 is kept as sent and steps like 1.
     const struct {
@@ -309,7 +309,7 @@ TEST(GlintmarchPlayerStateTest, WalkSpeedMovesPlainMarchlingsSeveralPixels)
     }
 }
 
-TEST(GlintmarchPlayerStateTest, CollectsMarchlingsAtTheExitAndKeepsTheOthersInOrder)
+TEST(PlayerStateTest, CollectsMarchlingsAtTheExitAndKeepsTheOthersInOrder)
 {
     FlatCrowd crowd;
     EXPECT_EQ(crowd.player.collectExited(crowd.terrain.world(), {52, 3}, 30), 1);
@@ -321,7 +321,7 @@ TEST(GlintmarchPlayerStateTest, CollectsMarchlingsAtTheExitAndKeepsTheOthersInOr
     EXPECT_TRUE(crowd.player.marchlings().empty());
 }
 
-TEST(GlintmarchPlayerStateTest, HashesItsFieldsLittleEndianButNotWalkSpeed)
+TEST(PlayerStateTest, HashesItsFieldsLittleEndianButNotWalkSpeed)
 {
     TerrainFixture terrain(slot());
     PlayerState::Setup s = setupAt(20, 3, 1);
@@ -355,7 +355,7 @@ TEST(GlintmarchPlayerStateTest, HashesItsFieldsLittleEndianButNotWalkSpeed)
 
 // Draws into a 64 x 64 software renderer with sprites from a temporary data folder: a
 // solid marchling, a transparent entry and a red trigger icon.
-class GlintmarchPlayerStateDrawTest : public ::testing::Test {
+class PlayerStateDrawTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -403,7 +403,7 @@ protected:
     std::unique_ptr<TextureCache> textures_;
 };
 
-TEST_F(GlintmarchPlayerStateDrawTest, FilteredMarchlingsAreDrawnByOneCallAndTheRestByTheOther)
+TEST_F(PlayerStateDrawTest, FilteredMarchlingsAreDrawnByOneCallAndTheRestByTheOther)
 {
     TerrainFixture terrain(flat());
     PlayerState player(setupAt(20, 3, 2, 10 * 16666));

@@ -330,7 +330,7 @@ TEST_F(RunningGlintmarchTest, MalformedTextsAreInternalErrors)
 
 namespace {
 
-class GlintmarchDisplayTest : public RunningGlintmarchTest {
+class RunningGlintmarchDisplayTest : public RunningGlintmarchTest {
 protected:
     void SetUp() override
     {
@@ -356,7 +356,7 @@ protected:
     bool keys_[SDL_SCANCODE_COUNT] = {};
 };
 
-TEST_F(GlintmarchDisplayTest, ZoomStaysBetweenHalfAndThree)
+TEST_F(RunningGlintmarchDisplayTest, ZoomStaysBetweenHalfAndThree)
 {
     const float expected[] = {1.1f, 1.21f, 1.331f};
     for (float zoom : expected) {
@@ -378,7 +378,7 @@ TEST_F(GlintmarchDisplayTest, ZoomStaysBetweenHalfAndThree)
     EXPECT_EQ(game_->camera().zoom, 0.5f);
 }
 
-TEST_F(GlintmarchDisplayTest, OnlyTheLastClickOfAFrameIsSentWithTheChosenActivity)
+TEST_F(RunningGlintmarchDisplayTest, OnlyTheLastClickOfAFrameIsSentWithTheChosenActivity)
 {
     send(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_F8);
     EXPECT_EQ(game_->selectedActivity(), activityDigDown);
@@ -393,7 +393,7 @@ TEST_F(GlintmarchDisplayTest, OnlyTheLastClickOfAFrameIsSentWithTheChosenActivit
     EXPECT_EQ(game_->pendingClick()->trigger, triggerImmediate);
 }
 
-TEST_F(GlintmarchDisplayTest, ArrowsChooseTheFilterTriggerAndCursor)
+TEST_F(RunningGlintmarchDisplayTest, ArrowsChooseTheFilterTriggerAndCursor)
 {
     keys_[SDL_SCANCODE_LEFT] = true;
     game_->updateWith(keys_, 1000);
@@ -418,7 +418,7 @@ TEST_F(GlintmarchDisplayTest, ArrowsChooseTheFilterTriggerAndCursor)
 
 // Time comes only from the updates: the first one notes it, the next ones move by the time
 // since the one before, whatever SDL's tick counter said when the game was built.
-TEST_F(GlintmarchDisplayTest, TheCameraPansByTheTimeBetweenUpdates)
+TEST_F(RunningGlintmarchDisplayTest, TheCameraPansByTheTimeBetweenUpdates)
 {
     const Camera start = game_->camera();
     keys_[SDL_SCANCODE_D] = true;
@@ -428,7 +428,7 @@ TEST_F(GlintmarchDisplayTest, TheCameraPansByTheTimeBetweenUpdates)
     EXPECT_FLOAT_EQ(game_->camera().x, start.x + 50.0f);
 }
 
-TEST_F(GlintmarchDisplayTest, CameraKeepsPartOfAnUnwrappedWorldInView)
+TEST_F(RunningGlintmarchDisplayTest, CameraKeepsPartOfAnUnwrappedWorldInView)
 {
     keys_[SDL_SCANCODE_D] = true;
     keys_[SDL_SCANCODE_W] = true;
@@ -445,7 +445,7 @@ TEST_F(GlintmarchDisplayTest, CameraKeepsPartOfAnUnwrappedWorldInView)
     EXPECT_EQ(game_->camera().y, 150.0f - 480.0f);
 }
 
-TEST_F(GlintmarchDisplayTest, ActivitySelectorDisappearsOnceTheGameIsOver)
+TEST_F(RunningGlintmarchDisplayTest, ActivitySelectorDisappearsOnceTheGameIsOver)
 {
     for (const char* sprite : {"entry.png", "exit.png", "marchling.png", "selection_brackets.png", "immediate_icon.png",
                                "normal_speed.png", "double_speed.png", "triple_speed.png"})
@@ -471,7 +471,7 @@ namespace {
 
 // The heads-up display's bottom line at the default window size, with the interface's
 // connection status box in the bottom-right corner.
-class GlintmarchTeamInfoLayoutTest : public ::testing::Test {
+class RunningGlintmarchTeamInfoLayoutTest : public ::testing::Test {
 protected:
     ImGuiTestFrame ui_{ImVec2(1280.0f, 720.0f)};
     std::vector<UIAction> actions_;
@@ -501,7 +501,7 @@ protected:
     }
 };
 
-TEST_F(GlintmarchTeamInfoLayoutTest, BottomLineRisesAboveTheStatusBoxItWouldRunUnder)
+TEST_F(RunningGlintmarchTeamInfoLayoutTest, BottomLineRisesAboveTheStatusBoxItWouldRunUnder)
 {
     const std::string alone = draw(false);
     const ImRect bottom = rect("##TeamInfo");

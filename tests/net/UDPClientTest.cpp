@@ -92,7 +92,7 @@ TEST(UDPClient, UnresolvableHostLeavesTheChannelClosed)
     EXPECT_FALSE(client.isOpen());
 }
 
-TEST(ConfirmHandshake, SucceedsAgainstAServerThatConfirms)
+TEST(UDPClientConfirmHandshake, SucceedsAgainstAServerThatConfirms)
 {
     FakeUdpPeer server;
     UDPClient client("127.0.0.1", server.port());
@@ -109,7 +109,7 @@ TEST(ConfirmHandshake, SucceedsAgainstAServerThatConfirms)
     EXPECT_TRUE(client.isOpen());
 }
 
-TEST(ConfirmHandshake, IgnoresAConfirmFromAnyoneButTheServer)
+TEST(UDPClientConfirmHandshake, IgnoresAConfirmFromAnyoneButTheServer)
 {
     FakeUdpPeer server, stranger;
     UDPClient client("127.0.0.1", server.port());
@@ -131,7 +131,7 @@ TEST(ConfirmHandshake, IgnoresAConfirmFromAnyoneButTheServer)
     forge.join();
 }
 
-TEST(ConfirmHandshake, FailsAtOnceWhenNothingListens)
+TEST(UDPClientConfirmHandshake, FailsAtOnceWhenNothingListens)
 {
     UDPClient client("127.0.0.1", unusedLocalPort(SOCK_DGRAM));
     testing::internal::CaptureStderr();
@@ -189,7 +189,7 @@ private:
     bool open_ = true;
 };
 
-TEST(ConfirmHandshake, SendsTheHelloEvery200MillisecondsUntilConfirmed)
+TEST(UDPClientConfirmHandshake, SendsTheHelloEvery200MillisecondsUntilConfirmed)
 {
     ScriptedChannel channel;
     channel.arrivals_ = {{450ms, {2}}};
@@ -203,7 +203,7 @@ TEST(ConfirmHandshake, SendsTheHelloEvery200MillisecondsUntilConfirmed)
         EXPECT_EQ(bytes, expectedHello);
 }
 
-TEST(ConfirmHandshake, OnlyADatagramStartingWithTwoConfirms)
+TEST(UDPClientConfirmHandshake, OnlyADatagramStartingWithTwoConfirms)
 {
     struct Case {
         Bytes datagram;
@@ -225,7 +225,7 @@ TEST(ConfirmHandshake, OnlyADatagramStartingWithTwoConfirms)
     }
 }
 
-TEST(ConfirmHandshake, GivesUpAfterTheLimitOrWhenTheChannelCloses)
+TEST(UDPClientConfirmHandshake, GivesUpAfterTheLimitOrWhenTheChannelCloses)
 {
     ScriptedChannel silent;
     try {

@@ -1,4 +1,5 @@
 #include "skyvanes/RunningSkyvanes.h"
+#include "ErrorOf.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -110,12 +111,9 @@ TEST_F(RunningSkyvanesTest, RefusesStartDataItCannotPlay)
     for (const char* name : {SkyvanesGame::durationSetting, SkyvanesGame::missileSpeedSetting}) {
         GameSettings missing = defaults;
         missing.ints.erase(name);
-        try {
-            makeRunning(game_, makeStart(missing, 0, {0}, 1));
-            ADD_FAILURE() << name;
-        } catch (const std::out_of_range& e) {
-            EXPECT_STREQ(e.what(), "invalid unordered_map<K, T> key");
-        }
+        EXPECT_EQ(errorOf<std::out_of_range>([&] { makeRunning(game_, makeStart(missing, 0, {0}, 1)); }),
+                  missingKeyError)
+            << name;
     }
     struct Bad {
         const char* name;
@@ -487,7 +485,7 @@ TEST_F(RunningSkyvanesTest, InjectingAnOrderTextIsAnInternalError)
                  "ASSERTION FAILED(.|\n)*Expression: false(.|\n)*RunningSkyvanes.cpp(.|\n)*injectOrder");
 }
 
-class SkyvanesDisplayTest : public RunningSkyvanesTest {
+class RunningSkyvanesDisplayTest : public RunningSkyvanesTest {
 protected:
     void SetUp() override
     {
@@ -527,7 +525,7 @@ protected:
     uint64_t now_ = 1000;
 };
 
-TEST_F(SkyvanesDisplayTest, HeldKeysAreSentWhenTheyChange)
+TEST_F(RunningSkyvanesDisplayTest, HeldKeysAreSentWhenTheyChange)
 {
     EXPECT_EQ(step(), PlayerOrders{});
     keys_[SDL_SCANCODE_A] = keys_[SDL_SCANCODE_D] = true;
@@ -549,7 +547,7 @@ TEST_F(SkyvanesDisplayTest, HeldKeysAreSentWhenTheyChange)
     EXPECT_EQ(step(), PlayerOrders{lockBit | thrustBit});
 }
 
-TEST_F(SkyvanesDisplayTest, ZoomStaysBetweenHalfAndTwo)
+TEST_F(RunningSkyvanesDisplayTest, ZoomStaysBetweenHalfAndTwo)
 {
     for (int i = 0; i < 10; ++i)
         wheel(1.0f);
@@ -563,7 +561,7 @@ TEST_F(SkyvanesDisplayTest, ZoomStaysBetweenHalfAndTwo)
     EXPECT_FLOAT_EQ(game_->camera().zoom, 0.75f);
 }
 
-TEST_F(SkyvanesDisplayTest, CameraFollowsThePredictedShipAndKeepsTheWorldInView)
+TEST_F(RunningSkyvanesDisplayTest, CameraFollowsThePredictedShipAndKeepsTheWorldInView)
 {
     game_->updateWith(keys_, now_ += 16);
     EXPECT_EQ(game_->camera().x, 400.0f - 640.0f);
@@ -575,7 +573,7 @@ TEST_F(SkyvanesDisplayTest, CameraFollowsThePredictedShipAndKeepsTheWorldInView)
     EXPECT_EQ(game_->camera().y, 150.0f - 720.0f / 0.5f);
 }
 
-TEST_F(SkyvanesDisplayTest, DrawsEveryKindOfObjectWithoutTouchingTheSimulation)
+TEST_F(RunningSkyvanesDisplayTest, DrawsEveryKindOfObjectWithoutTouchingTheSimulation)
 {
     auto unseen = makeRunning(RunningSkyvanesTest::game_,
                               makeStart(settingsWith(*RunningSkyvanesTest::game_, 180), 0, {0, 1}, 15));

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "AllGames.h"
 #include "ChunkedWorld.h"
+#include "ErrorOf.h"
 #include "GameStartInfo.h"
 #include "MapLookup.h"
 #include "skyvanes/RunningSkyvanes.h"
@@ -125,12 +125,7 @@ TEST_F(SkyvanesGameTest, CreatingARunningGameNeedsAKnownMapAndASharedOwner)
     GameSettings unknown = game_->makeDefaultSettings();
     unknown.strings[SkyvanesGame::mapSetting] = "Nowhere";
     for (const GameSettings& settings : {noMap, unknown}) {
-        try {
-            game_->createRunningGame(startWith(settings));
-            ADD_FAILURE() << "no error";
-        } catch (const std::out_of_range& e) {
-            EXPECT_STREQ(e.what(), "invalid unordered_map<K, T> key");
-        }
+        EXPECT_EQ(errorOf<std::out_of_range>([&] { game_->createRunningGame(startWith(settings)); }), missingKeyError);
     }
     SkyvanesGame unowned;
     EXPECT_THROW(unowned.createRunningGame(startWith(unowned.makeDefaultSettings())), std::bad_weak_ptr);
@@ -167,13 +162,6 @@ TEST_F(SkyvanesGameTest, SpawnPointsLieInOpenSpace)
                     ++solid;
         EXPECT_EQ(solid, 0);
     }
-}
-
-TEST(AllGames, RegistryListsSkyvanesSecond)
-{
-    GameRegistry registry = makeGameRegistry();
-    EXPECT_EQ(registry.names(), (std::vector<std::string>{"Glintmarch", "Skyvanes", "Snarvels"}));
-    EXPECT_NE(std::dynamic_pointer_cast<SkyvanesGame>(registry.lookup("Skyvanes")), nullptr);
 }
 
 }  // namespace

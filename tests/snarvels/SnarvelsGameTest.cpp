@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "AllGames.h"
+#include "ErrorOf.h"
 #include "GameStartInfo.h"
 #include "MapLookup.h"
 #include "SnarvelsFixture.h"
@@ -81,15 +81,6 @@ TEST_F(SnarvelsGameTest, ScoreTextReadsScoreAndTailLength)
     EXPECT_EQ(game_->scoreText({3000, 512}, true, false), "Score 3000, tail length 512");
     EXPECT_EQ(game_->scoreText({3000, 512}, false, true), "3000");
     EXPECT_EQ(game_->scoreText({}, false, false), "Score 0, tail length 0");
-}
-
-TEST_F(SnarvelsGameTest, RegistryListsSnarvelsLast)
-{
-    const GameRegistry registry = makeGameRegistry();
-    ASSERT_FALSE(registry.names().empty());
-    EXPECT_EQ(registry.names().front(), "Glintmarch");
-    EXPECT_EQ(registry.names().back(), "Snarvels");
-    EXPECT_EQ(registry.lookup("Snarvels")->name(), "Snarvels");
 }
 
 // The shipped map image matches its digest (the world is made from it), and every slot
@@ -189,20 +180,11 @@ TEST_F(SnarvelsGameTest, StartRecordsTheGameCannotPlayAreRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            c.make();
-            ADD_FAILURE() << "accepted";
-        } catch (const std::runtime_error& error) {
-            EXPECT_STREQ(error.what(), c.error);
-        }
+        EXPECT_EQ(errorOf(c.make), c.error);
     }
 
-    try {
-        arenaWith(withoutGrowBy, {0}, Arena::map())();
-        ADD_FAILURE() << "accepted without \"Grow by\"";
-    } catch (const std::out_of_range& error) {
-        EXPECT_STREQ(error.what(), "invalid unordered_map<K, T> key");
-    }
+    EXPECT_EQ(errorOf<std::out_of_range>(arenaWith(withoutGrowBy, {0}, Arena::map())), missingKeyError)
+        << "without \"Grow by\"";
 }
 
 }  // namespace

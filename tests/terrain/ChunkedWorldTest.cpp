@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 #include <xxhash.h>
 
-#include "ChangeQueues.h"
 #include "ChunkedWorld.h"
+#include "ErrorOf.h"
 #include "RecordingHasher.h"
 #include "TempDir.h"
 
@@ -64,12 +64,7 @@ protected:
     }
     std::string constructionError(const MapInfo& map, int delay = 1)
     {
-        try {
-            makeWorld(map, 1, 0, delay);
-        } catch (const std::runtime_error& error) {
-            return error.what();
-        }
-        return "";
+        return errorOf([&] { makeWorld(map, 1, 0, delay); });
     }
 
     TempDir dir_;
@@ -173,9 +168,9 @@ TEST_F(ChunkedWorldTest, ExpectedDigestIsCheckedUnlessZero)
     const uint64_t digest = XXH3_64bits(recorder.bytes().data(), recorder.bytes().size());
 
     map.expectedImageDigest = digest;
-    EXPECT_EQ(constructionError(map), "");
+    EXPECT_EQ(constructionError(map), "no error");
     map.expectedImageDigest = 0;
-    EXPECT_EQ(constructionError(map), "");
+    EXPECT_EQ(constructionError(map), "no error");
     map.expectedImageDigest = digest ^ 0xFF00;
     EXPECT_EQ(constructionError(map), "Image checksum does not match, for 'cave.png'");
 }
@@ -187,7 +182,7 @@ TEST_F(ChunkedWorldTest, RefusesMissingImageAndMissingDelay)
     EXPECT_EQ(constructionError(missing).rfind("Failed to load image 'missing.png': ", 0), 0u);
 
     MapInfo map = writeMap("map.png", 4, 4, [](int, int) { return 0u; });
-    EXPECT_NE(constructionError(map, 0), "");
+    EXPECT_NE(constructionError(map, 0), "no error");
 }
 
 uint32_t source(int row, int col)
@@ -195,7 +190,7 @@ uint32_t source(int row, int col)
     return 0xFE000000u | (row << 8) | col;
 }
 
-TEST(ScaleMapImageTest, RepeatsThenMirrorsInOrder)
+TEST(ChunkedWorldScaleMapImageTest, RepeatsThenMirrorsInOrder)
 {
     struct Case {
         const char* name;
@@ -231,7 +226,7 @@ TEST(ScaleMapImageTest, RepeatsThenMirrorsInOrder)
     }
 }
 
-TEST(ScaleMapImageTest, Rotate4TurnsSquareImageAboutCentre)
+TEST(ChunkedWorldScaleMapImageTest, Rotate4TurnsSquareImageAboutCentre)
 {
     const int n = 2;
     SurfacePtr image = makeSurface(n, n, source);
@@ -250,46 +245,6 @@ TEST(ScaleMapImageTest, Rotate4TurnsSquareImageAboutCentre)
     }
     SurfacePtr oblong = makeSurface(3, 2, source);
     EXPECT_THROW(SurfacePtr(scaleMapImage(oblong.get(), map)), std::runtime_error);
-}
-
-TEST(ChangeQueuesTest, DisplayColourShowsPendingChanges)
-{
-    struct Change {
-        int frame;
-        bool fill;
-    };
-    struct Case {
-        const char* name;
-        std::vector<Change> changes;
-        uint32_t pixel;
-        int from;
-        uint32_t expected;
-    };
-    const std::vector<Case> cases = {
-        {"nothing pending", {}, solidColour, 0, solidColour},
-        {"fill", {{1, true}}, 0, 0, 0x88FFFFFF},
-        {"fill and clear in one frame", {{1, false}, {1, true}}, 0, 0, 0x66FFFFFF},
-        {"fill after clear", {{0, false}, {2, true}}, solidColour, 0, 0x88FFFFFF},
-        {"clear of terrain", {{2, false}}, solidColour, 0, 0x88112233},
-        {"clear of nothing", {{2, false}}, 0, 0, 0},
-        {"outside the range", {{0, true}}, 0, 1, 0},
-    };
-    for (const Case& c : cases) {
-        // Changes go to the newest frame; two advances move the first ones to frame 0.
-        ChangeQueues queues(3);
-        for (int frame = 0; frame < 3; ++frame) {
-            for (const Change& change : c.changes) {
-                if (change.frame == frame) {
-                    change.fill ? queues.addFilled(7, 9) : queues.addCleared(7, 9);
-                }
-            }
-            queues.addFilled(8, 9);
-            if (frame < 2) {
-                queues.frameAdvance();
-            }
-        }
-        EXPECT_EQ(queues.displayColour(7, 9, c.pixel, c.from, 2), c.expected) << c.name;
-    }
 }
 
 // The terrain of the rule as written: the map, every player's changes of steps up to

@@ -245,7 +245,7 @@ TEST_F(OfflinePagesTest, PageStaysUntilReset)
     EXPECT_EQ(pages_.credentialsText()[0], 'x');
 }
 
-TEST(BannerDrawSizeTest, FitsTheWidthAndSixtyFivePercentOfTheHeight)
+TEST(OfflinePagesBannerDrawSizeTest, FitsTheWidthAndSixtyFivePercentOfTheHeight)
 {
     struct Case {
         ImVec2 banner;

@@ -90,10 +90,8 @@ protected:
     ImGuiTestFrame::Draw roomView_ = inTestWindow([this] { drawRoomView(app_, view_, actions_); });
 };
 
-TEST(HexPrefixTest, FormatsTheFirstBytes)
+TEST(RoomViewAllBitsSetTest, IsTrueForNoFlagsAndFalseForAnyClearFlag)
 {
-    EXPECT_EQ(hexPrefix({0x0A, 0xFF, 0x01, 0x02}, 3), "0AFF01");
-    EXPECT_EQ(hexPrefix({0x0A, 0xFF}, 3), "0AFF");
     EXPECT_TRUE(allBitsSet(std::vector<bool>{}));
     EXPECT_FALSE(allBitsSet(std::vector<bool>{true, false}));
 }

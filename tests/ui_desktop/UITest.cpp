@@ -45,13 +45,6 @@ protected:
     }
 };
 
-TEST(VersionStringTest, ReadsThreeNumbersAndStaysTheSame)
-{
-    const std::string& first = versionString(lobbyClientVersion);
-    EXPECT_EQ(first, "0.1.8");
-    EXPECT_EQ(&versionString(lobbyClientVersion), &first);
-}
-
 TEST_F(UITest, OfflinePageStaysSelectedUntilALoggedInFrame)
 {
     ASSERT_TRUE(

@@ -47,6 +47,13 @@ protected:
     std::function<bool(const char*)> savedOpenUrl;
 };
 
+TEST(ImGuiHelpersVersionStringTest, ReadsThreeNumbersAndStaysTheSame)
+{
+    const std::string& first = versionString(lobbyClientVersion);
+    EXPECT_EQ(first, "0.1.8");
+    EXPECT_EQ(&versionString(lobbyClientVersion), &first);
+}
+
 TEST_F(ImGuiHelpersTest, VersionReadsAsThreeNumbers)
 {
     EXPECT_EQ(versionString(lobbyClientVersion), "0.1.8");
