@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include "AppFixture.h"
+#include "ErrorOf.h"
 #include "FakeClock.h"
 #include "FrameLogFakes.h"
 #include "GameConfig.h"
@@ -144,12 +145,8 @@ TEST_F(MainLoopContextTest, ReplayIsVerifiedAgainstItsRecordedResult)
             context->runOneFrame();
             EXPECT_FALSE(context->state().offlineRun);
         } else {
-            try {
-                context->runOneFrame();
-                FAIL() << "a differing checksum must not verify";
-            } catch (const std::runtime_error& e) {
-                EXPECT_STREQ(e.what(), "Result does not match expected result.");
-            }
+            EXPECT_EQ(errorOf([&] { context->runOneFrame(); }), "Result does not match expected result.")
+                << "a differing checksum must not verify";
             context->state().offlineRun.reset();
         }
         log.clear();
@@ -207,12 +204,7 @@ TEST_F(MainLoopContextTest, RecordingsThatCannotBeReplayedAreRefusedBeforeTheGam
         record.slots = c.slots;
         record.names = c.names;
         Recording recording({}, record);
-        try {
-            context->startReplay(recording);
-            ADD_FAILURE() << c.error;
-        } catch (const std::runtime_error& e) {
-            EXPECT_STREQ(e.what(), c.error);
-        }
+        EXPECT_EQ(errorOf([&] { context->startReplay(recording); }), c.error);
         EXPECT_FALSE(context->state().offlineRun);
     }
 }
@@ -269,15 +261,11 @@ TEST(MainLoopContextCreate, MissingBannerIsAnErrorNamingTheFile)
     std::filesystem::remove(data.dir().path() / "banner.png");
     auto app = makeHeadlessApp(data);
     CallLog log;
-    try {
+    const std::string error = errorOf([&] {
         MainLoopContext::create(app, nullptr, std::make_unique<LoggingUI>(log), "", 0, nullptr, data.dir().string(), "",
                                 nullptr, true);
-        FAIL() << "creation must fail";
-    } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("Failed to load image: " + data.folder() + "banner.png"),
-                  std::string::npos)
-            << e.what();
-    }
+    });
+    EXPECT_NE(error.find("Failed to load image: " + data.folder() + "banner.png"), std::string::npos) << error;
 }
 
 }  // namespace

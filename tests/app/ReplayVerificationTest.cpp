@@ -12,6 +12,7 @@
 
 #include "AllGames.h"
 #include "AppDriver.h"
+#include "ErrorOf.h"
 #include "EventLog.h"
 #include "Fonts.h"
 #include "GameConfig.h"
@@ -247,12 +248,8 @@ TEST_F(ReplayVerificationTest, ReplayWithATamperedReportedResultFailsAtItsEnd)
     for (const Tampering& tampering : tamperings) {
         SCOPED_TRACE(tampering.name);
         ReplayDriver driver;
-        try {
-            replay(withReportedResult(recorded.recording, tampering.blob), driver);
-            ADD_FAILURE() << "the replay was accepted";
-        } catch (const std::runtime_error& error) {
-            EXPECT_STREQ(error.what(), "Result does not match expected result.");
-        }
+        EXPECT_EQ(errorOf([&] { replay(withReportedResult(recorded.recording, tampering.blob), driver); }),
+                  "Result does not match expected result.");
         EXPECT_TRUE(driver.left());
     }
 }
@@ -308,12 +305,8 @@ TEST_F(ReplayVerificationTest, RecordedSkyvanesDuelReplaysToItsResultAndATampere
     std::vector<uint8_t> flippedChecksum = encodeGameResult(recorded.result);
     flippedChecksum[flippedChecksum.size() - 1] ^= 0x01;
     ReplayDriver tampered;
-    try {
-        replay(withReportedResult(recorded.recording, flippedChecksum), tampered);
-        ADD_FAILURE() << "the replay was accepted";
-    } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "Result does not match expected result.");
-    }
+    EXPECT_EQ(errorOf([&] { replay(withReportedResult(recorded.recording, flippedChecksum), tampered); }),
+              "Result does not match expected result.");
     EXPECT_TRUE(tampered.left());
 }
 

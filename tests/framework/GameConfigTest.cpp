@@ -8,24 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "GameConfig.h"
+#include "WireWriter.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-void append(Bytes& out, std::initializer_list<int> bytes)
-{
-    for (int b : bytes)
-        out.push_back(static_cast<uint8_t>(b));
-}
-
-void appendString(Bytes& out, const std::string& text)
-{
-    uint64_t n = text.size();
-    for (int i = 0; i < 8; ++i)
-        out.push_back(static_cast<uint8_t>(n >> (8 * i)));
-    out.insert(out.end(), text.begin(), text.end());
-}
 
 GameConfig friendlyConfig()
 {
@@ -63,9 +50,8 @@ void expectSameConfig(const GameConfig& a, const GameConfig& b)
 
 TEST(GameConfig, DefaultConfigurationHasItsFixedBytes)
 {
-    Bytes expected;
-    appendString(expected, "Glintmarch");
-    append(expected, {0x00, 0x00, 0x00, 0x00, 0x00, 0x0F, 0x01, 0x01, 0x00, 0x01, 0x00});
+    const Bytes expected =
+        WireWriter().text("Glintmarch").raw({0x00, 0x00, 0x00, 0x00, 0x00, 0x0F, 0x01, 0x01, 0x00, 0x01, 0x00}).bytes();
     ASSERT_EQ(expected.size(), 29u);
     EXPECT_EQ(encodeGameConfig(GameConfig{}), expected);
 
@@ -79,17 +65,18 @@ TEST(GameConfig, DefaultConfigurationHasItsFixedBytes)
 TEST(GameConfig, FriendlySettingsEncodeWithSortedKeys)
 {
     GameConfig config = friendlyConfig();
-    Bytes expected;
-    appendString(expected, "Snarvels");
-    append(expected, {0x02, 0x01, 0x00});
-    appendString(expected, "Map");
-    appendString(expected, "A");
-    append(expected, {0x02, 0x00});
-    appendString(expected, "A");
-    append(expected, {0x01, 0x00, 0x00, 0x00});
-    appendString(expected, "B");
-    append(expected, {0x02, 0x00, 0x00, 0x00});
-    append(expected, {0x07, 0x00, 0x02, 0x00, 0x04, 0x00});
+    const Bytes expected = WireWriter()
+                               .text("Snarvels")
+                               .raw({0x02, 0x01, 0x00})
+                               .text("Map")
+                               .text("A")
+                               .raw({0x02, 0x00})
+                               .text("A")
+                               .raw({0x01, 0x00, 0x00, 0x00})
+                               .text("B")
+                               .raw({0x02, 0x00, 0x00, 0x00})
+                               .raw({0x07, 0x00, 0x02, 0x00, 0x04, 0x00})
+                               .bytes();
     EXPECT_EQ(encodeGameConfig(config), expected);
 }
 
@@ -109,16 +96,12 @@ TEST(GameConfig, EqualSettingsGiveEqualBytesWhateverTheInsertionOrder)
     encodeGameSettings(backward, b);
     EXPECT_EQ(a, b);
 
-    Bytes expected;
-    append(expected, {0x00, 0x00, 0x06, 0x00});
+    WireWriter expected;
+    expected.raw({0x00, 0x00, 0x06, 0x00});
     for (const std::string& name : {std::string(""), std::string("Z"), std::string("a"), std::string("ab"),
-                                    std::string("b"), std::string("\xC3\xA9t\xC3\xA9")}) {
-        appendString(expected, name);
-        int32_t v = forward.ints.at(name);
-        for (int i = 0; i < 4; ++i)
-            expected.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
-    }
-    EXPECT_EQ(a, expected);
+                                    std::string("b"), std::string("\xC3\xA9t\xC3\xA9")})
+        expected.text(name).i32(forward.ints.at(name));
+    EXPECT_EQ(a, expected.bytes());
 }
 
 TEST(GameConfig, RoundTripsEveryKindOfType)
@@ -227,9 +210,7 @@ TEST(GameConfig, EveryTruncationAndATrailingByteAreRejected)
 
 TEST(GameConfig, FieldsDecodedBeforeAShortfallStay)
 {
-    Bytes bytes;
-    appendString(bytes, "Skyvanes");
-    append(bytes, {0x01, 0x02, 0x00, 0x00, 0x00, 0x09});
+    const Bytes bytes = WireWriter().text("Skyvanes").raw({0x01, 0x02, 0x00, 0x00, 0x00, 0x09}).bytes();
     GameConfig config;
     EXPECT_FALSE(decodeGameConfig(bytes, config));
     EXPECT_EQ(config.gameName, "Skyvanes");
@@ -247,12 +228,7 @@ TEST(GameConfig, MalformedConfigurationsAreRejected)
         const char* what;
         Bytes bytes;
     };
-    auto withName = [](std::initializer_list<int> rest) {
-        Bytes b;
-        appendString(b, "G");
-        append(b, rest);
-        return b;
-    };
+    auto withName = [](const Bytes& rest) { return WireWriter().text("G").raw(rest).bytes(); };
     const std::vector<Case> cases = {
         {"type index 3", withName({0x03, 0, 0, 0, 0, 0x0F, 0x01, 0x01, 0x00, 0x01, 0x00})},
         {"type index 255", withName({0xFF, 0, 0, 0, 0, 0x0F, 0x01, 0x01, 0x00, 0x01, 0x00})},
@@ -281,17 +257,18 @@ TEST(GameConfig, AnyNonZeroGuestByteAllowsGuests)
 
 TEST(GameConfig, SettingsDecodeReplacesRepeatedNamesAndKeepsWhatWasReadBeforeAShortfall)
 {
-    Bytes bytes;
-    append(bytes, {0x02, 0x00});
-    appendString(bytes, "Map");
-    appendString(bytes, "A");
-    appendString(bytes, "Map");
-    appendString(bytes, "B");
-    append(bytes, {0x02, 0x00});
-    appendString(bytes, "N");
-    append(bytes, {0xFF, 0xFF, 0xFF, 0xFF});
-    appendString(bytes, "M");
-    append(bytes, {0x01});
+    const Bytes bytes = WireWriter()
+                            .raw({0x02, 0x00})
+                            .text("Map")
+                            .text("A")
+                            .text("Map")
+                            .text("B")
+                            .raw({0x02, 0x00})
+                            .text("N")
+                            .raw({0xFF, 0xFF, 0xFF, 0xFF})
+                            .text("M")
+                            .raw({0x01})
+                            .bytes();
 
     GameSettings settings;
     settings.ints["Stale"] = 1;

@@ -3,16 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "GameResult.h"
+#include "WireWriter.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-void appendLE(Bytes& out, uint64_t value, int width)
-{
-    for (int i = 0; i < width; ++i)
-        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
 
 GameResult twoTeams()
 {
@@ -32,15 +27,8 @@ void expectSame(const GameResult& a, const GameResult& b)
 
 TEST(GameResult, EncodesEveryFieldLittleEndian)
 {
-    Bytes expected;
-    appendLE(expected, 1200, 4);
-    appendLE(expected, 2, 8);
-    appendLE(expected, 1, 8);
-    appendLE(expected, 5, 8);
-    appendLE(expected, 2, 8);
-    appendLE(expected, 3, 8);
-    appendLE(expected, static_cast<uint64_t>(int64_t{-7}), 8);
-    appendLE(expected, 0x0123456789ABCDEFull, 8);
+    const Bytes expected =
+        WireWriter().u32(1200).u64(2).u64(1).i64(5).u64(2).i64(3).i64(-7).u64(0x0123456789ABCDEFull).bytes();
     ASSERT_EQ(expected.size(), 60u);
     EXPECT_EQ(encodeGameResult(twoTeams()), expected);
 
@@ -127,11 +115,7 @@ TEST(GameResult, ForgedCountsStopDecodingWithoutAllocating)
         {"value count above the remaining bytes", 1, 9, 0},
     };
     for (const Case& c : cases) {
-        Bytes blob;
-        appendLE(blob, 77, 4);
-        appendLE(blob, c.teamCount, 8);
-        appendLE(blob, c.valueCount, 8);
-        appendLE(blob, 42, 8);
+        const Bytes blob = WireWriter().u32(77).u64(c.teamCount).u64(c.valueCount).i64(42).bytes();
         GameResult decoded;
         EXPECT_FALSE(decodeGameResult(blob, decoded)) << c.what;
         EXPECT_EQ(decoded.frame, 77u) << c.what;

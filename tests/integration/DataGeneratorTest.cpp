@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -21,11 +23,11 @@ fs::path generator()
     return fs::path(BRASSVALE_CLIENT_PATH).parent_path() / "datagen";
 }
 
-fs::path generateInto(const std::string& name)
+// Runs the generator into a folder of its own; the folder goes with the returned TempDir.
+std::unique_ptr<TempDir> generate()
 {
-    const fs::path dir = fs::temp_directory_path() / ("brassvale-datagen-" + std::to_string(::getpid()) + "-" + name);
-    fs::remove_all(dir);
-    const std::string command = "\"" + generator().string() + "\" \"" + dir.string() + "\"";
+    auto dir = std::make_unique<TempDir>();
+    const std::string command = "\"" + generator().string() + "\" \"" + dir->string() + "\"";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     return dir;
 }
@@ -91,20 +93,21 @@ private:
 
 TEST(DataGenerator, TwoRunsWriteIdenticalFiles)
 {
-    const fs::path first = generateInto("a"), second = generateInto("b");
+    const std::unique_ptr<TempDir> firstDir = generate(), secondDir = generate();
+    const fs::path& first = firstDir->path();
+    const fs::path& second = secondDir->path();
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(first))
         names.push_back(entry.path().filename().string());
     EXPECT_EQ(names.size(), 38u);
     for (const std::string& name : names)
         EXPECT_EQ(contents(first / name), contents(second / name)) << name;
-    fs::remove_all(first);
-    fs::remove_all(second);
 }
 
 TEST(DataGenerator, MapsUseOnlyTerrainAlphasAndPlaceSpawnsAndExitsInOpenAir)
 {
-    const fs::path dir = generateInto("maps");
+    const std::unique_ptr<TempDir> generated = generate();
+    const fs::path& dir = generated->path();
     for (const MapCase& map : maps) {
         SCOPED_TRACE(map.file);
         MapImage image(dir / map.file);
@@ -128,12 +131,12 @@ TEST(DataGenerator, MapsUseOnlyTerrainAlphasAndPlaceSpawnsAndExitsInOpenAir)
             EXPECT_TRUE(floor) << "nothing under spawn " << p.x << "," << p.y;
         }
     }
-    fs::remove_all(dir);
 }
 
 TEST(DataGenerator, SoundsArePcmMonoAt44100)
 {
-    const fs::path dir = generateInto("sounds");
+    const std::unique_ptr<TempDir> generated = generate();
+    const fs::path& dir = generated->path();
     for (const char* name :
          {"order_given.wav", "exit.wav", "metal_hit.wav", "small_hit.wav", "explosion.wav", "target_lock_succeeded.wav",
           "target_lock_failed.wav", "fire_missile.wav", "cannot_fire_missile.wav", "snarvel_exit_loop.wav"}) {
@@ -148,7 +151,6 @@ TEST(DataGenerator, SoundsArePcmMonoAt44100)
         EXPECT_GT(length, 2000u);
         SDL_free(data);
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -42,6 +42,7 @@
 #include "Recording.h"
 #include "TempDir.h"
 #include "UnansweredListener.h"
+#include "WireWriter.h"
 #include "glintmarch/RunningGlintmarch.h"
 #include "skyvanes/SkyvanesGame.h"
 #include "snarvels/RunningSnarvels.h"
@@ -711,12 +712,8 @@ TEST_F(OnlineGameTest, GuestCredentialsFromTheFirstLoginLogInTheNextConnect)
             authRequests.push_back(message.body);
     ASSERT_EQ(authRequests.size(), 2u);
     EXPECT_EQ(authRequests[0], std::vector<uint8_t>(8, 0));
-    std::vector<uint8_t> expected{8, 0, 0, 0, 0, 0, 0, 0};
-    expected.insert(expected.end(), stored.id.begin(), stored.id.end());
-    const uint64_t hash = saltedLoginHash(settings.nonce, stored.secret);
-    for (int i = 0; i < 8; ++i)
-        expected.push_back(static_cast<uint8_t>(hash >> (8 * i)));
-    EXPECT_EQ(authRequests[1], expected);
+    EXPECT_EQ(authRequests[1],
+              WireWriter().sized(stored.id).u64(saltedLoginHash(settings.nonce, stored.secret)).bytes());
 
     size_t shutdowns = 0;
     for (size_t at = output.find("Client shutdown complete\n"); at != std::string::npos;

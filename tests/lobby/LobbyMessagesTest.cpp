@@ -8,6 +8,7 @@
 
 #include "ByteReader.h"
 #include "LobbyMessages.h"
+#include "WireWriter.h"
 
 namespace {
 
@@ -346,12 +347,7 @@ TEST(LobbyMessagesFieldDecoders, CountsAreCheckedAgainstTheSmallestElement)
 // its entries are all there.
 TEST(LobbyMessagesLobbyStateDecoding, ListsLongerThanSixteenBitNumbersAreRefused)
 {
-    auto count = [](uint64_t n) {
-        Bytes bytes;
-        for (int i = 0; i < 8; ++i)
-            bytes.push_back(static_cast<uint8_t>(n >> (8 * i)));
-        return bytes;
-    };
+    auto count = [](uint64_t n) { return WireWriter().u64(n).bytes(); };
     for (const uint64_t n : {maxLobbyListEntries, maxLobbyListEntries + 1}) {
         const Bytes absentEntries(static_cast<size_t>(n), 0);
         const bool fits = n <= 65536;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ErrorOf.h"
 #include "FakeClock.h"
 #include "FakeTcpServer.h"
 #include "FakeUdpPeer.h"
@@ -92,12 +93,7 @@ TEST(NativeTransportLayer, DatagramChannelThatCannotOpenIsAnError)
     NativeTransportLayer transport("", 6567);
     LobbyWithDatagramChannel lobby(nullptr);
     testing::internal::CaptureStderr();
-    try {
-        transport.createDatagramChannel(lobby, 1, 0);
-        ADD_FAILURE() << "no error";
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "Failed to connect to server");
-    }
+    EXPECT_EQ(errorOf([&] { transport.createDatagramChannel(lobby, 1, 0); }), "Failed to connect to server");
     testing::internal::GetCapturedStderr();
 }
 

@@ -9,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include "ErrorOf.h"
 #include "FakeClock.h"
 #include "FakeTcpServer.h"
 #include "TCPClient.h"
 #include "UnansweredListener.h"
+#include "WireWriter.h"
 
 namespace {
 
@@ -175,13 +177,7 @@ TEST_F(TCPClientTest, AnnouncedLengthBeyondTheLimitDropsTheConnection)
         connect();
         // A complete message first: it is delivered before the bad length is reached.
         Bytes stream = framed({7});
-        const Bytes prefix{static_cast<uint8_t>(c.length >> 24),
-                           static_cast<uint8_t>(c.length >> 16),
-                           static_cast<uint8_t>(c.length >> 8),
-                           static_cast<uint8_t>(c.length),
-                           1,
-                           2,
-                           3};
+        const Bytes prefix = WireWriter().u32BigEndian(c.length).raw({1, 2, 3}).bytes();
         stream.insert(stream.end(), prefix.begin(), prefix.end());
         ASSERT_TRUE(server_.send(stream));
         std::this_thread::sleep_for(20ms);
@@ -297,12 +293,7 @@ TEST(TCPClientConnect, AConnectStillUnderWayAfterTheLimitFails)
 
 TEST(TCPClientConnect, UnresolvableHostIsAnError)
 {
-    try {
-        TCPClient client("", 6567);
-        FAIL() << "no error";
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "Invalid server address: ");
-    }
+    EXPECT_EQ(errorOf([] { TCPClient client("", 6567); }), "Invalid server address: ");
 }
 
 }  // namespace

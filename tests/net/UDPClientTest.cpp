@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ErrorOf.h"
 #include "FakeClock.h"
 #include "FakeTcpServer.h"
 #include "FakeUdpPeer.h"
@@ -122,12 +123,8 @@ TEST(UDPClientConfirmHandshake, IgnoresAConfirmFromAnyoneButTheServer)
     });
     ConfirmTiming timing;
     timing.limit = 300ms;
-    try {
-        confirmDatagramChannel(client, token, timing);
-        ADD_FAILURE() << "confirmed by a stranger";
-    } catch (const std::runtime_error& e) {
-        EXPECT_EQ(e.what(), handshakeFailure);
-    }
+    EXPECT_EQ(errorOf([&] { confirmDatagramChannel(client, token, timing); }), handshakeFailure)
+        << "confirmed by a stranger";
     forge.join();
 }
 
@@ -228,23 +225,13 @@ TEST(UDPClientConfirmHandshake, OnlyADatagramStartingWithTwoConfirms)
 TEST(UDPClientConfirmHandshake, GivesUpAfterTheLimitOrWhenTheChannelCloses)
 {
     ScriptedChannel silent;
-    try {
-        confirmDatagramChannel(silent, token, silent.timing());
-        ADD_FAILURE() << "no error";
-    } catch (const std::runtime_error& e) {
-        EXPECT_EQ(e.what(), handshakeFailure);
-    }
+    EXPECT_EQ(errorOf([&] { confirmDatagramChannel(silent, token, silent.timing()); }), handshakeFailure);
     EXPECT_EQ(silent.elapsed(), 10000ms);
     EXPECT_EQ(silent.sent_.size(), 51u);  // at 0, 200, ..., 10000
 
     ScriptedChannel closing;
     closing.closeAt_ = 30ms;
-    try {
-        confirmDatagramChannel(closing, token, closing.timing());
-        ADD_FAILURE() << "no error";
-    } catch (const std::runtime_error& e) {
-        EXPECT_EQ(e.what(), handshakeFailure);
-    }
+    EXPECT_EQ(errorOf([&] { confirmDatagramChannel(closing, token, closing.timing()); }), handshakeFailure);
     EXPECT_EQ(closing.elapsed(), 30ms);
 }
 

@@ -2,6 +2,7 @@
 #include <imgui.h>
 
 #include "AppFixture.h"
+#include "ErrorOf.h"
 #include "Fonts.h"
 
 namespace {
@@ -30,12 +31,8 @@ TEST(Fonts, MissingFontFileIsAnErrorNamingIt)
     TestDataFolder data;
     auto app = makeHeadlessApp(data);
     TempDir empty;
-    try {
-        Fonts fonts(false, 1.0f, empty.folder().c_str());
-        FAIL();
-    } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()), "Failed to load font: " + empty.folder() + "InterVariable.ttf");
-    }
+    EXPECT_EQ(errorOf([&] { Fonts fonts(false, 1.0f, empty.folder().c_str()); }),
+              "Failed to load font: " + empty.folder() + "InterVariable.ttf");
 }
 
 }  // namespace

@@ -10,61 +10,39 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
+#include "TempDir.h"
+#include "WireWriter.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-void putLe(std::vector<char>& out, uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i) {
-        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-    }
-}
-
 // A mono 16-bit PCM WAV file of a quiet square wave.
 void writeWav(const fs::path& path, uint32_t sampleRate, uint32_t sampleCount)
 {
-    std::vector<char> bytes;
     const uint32_t dataSize = sampleCount * 2;
-    bytes.insert(bytes.end(), {'R', 'I', 'F', 'F'});
-    putLe(bytes, 36 + dataSize, 4);
-    bytes.insert(bytes.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    putLe(bytes, 16, 4);
-    putLe(bytes, 1, 2);  // PCM
-    putLe(bytes, 1, 2);  // mono
-    putLe(bytes, sampleRate, 4);
-    putLe(bytes, sampleRate * 2, 4);
-    putLe(bytes, 2, 2);
-    putLe(bytes, 16, 2);
-    bytes.insert(bytes.end(), {'d', 'a', 't', 'a'});
-    putLe(bytes, dataSize, 4);
-    for (uint32_t i = 0; i < sampleCount; ++i) {
-        putLe(bytes, (i / 50) % 2 ? 0x0400 : 0xFC00, 2);
-    }
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    WireWriter out;
+    out.raw({'R', 'I', 'F', 'F'}).u32(36 + dataSize).raw({'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    out.u32(16).u16(1).u16(1);  // PCM, mono
+    out.u32(sampleRate).u32(sampleRate * 2).u16(2).u16(16);
+    out.raw({'d', 'a', 't', 'a'}).u32(dataSize);
+    for (uint32_t i = 0; i < sampleCount; ++i)
+        out.u16((i / 50) % 2 ? 0x0400 : 0xFC00);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(out.bytes().data()), static_cast<std::streamsize>(out.bytes().size()));
 }
 
 class SoundPlayerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "brassvale_sound_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
         writeWav(dir_ / "blip.wav", 44100, 2205);  // 50 ms
         writeWav(dir_ / "hum.wav", 22050, 33075);  // 1.5 s
         player_ = std::make_unique<SoundPlayer>(dir_.string() + "/");
     }
 
-    void TearDown() override
-    {
-        player_.reset();
-        fs::remove_all(dir_);
-    }
-
-    fs::path dir_;
+    TempDir tempDir_;
+    const fs::path dir_ = tempDir_.path();
     std::unique_ptr<SoundPlayer> player_;
 };
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ErrorOf.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -98,12 +100,8 @@ TEST(StallWatchdogTest, CallbackErrorIsRaisedOnceByRun)
         ++calls;
         throw std::runtime_error("Lost connection");
     };
-    try {
-        watchdog.run([] { sleepMs(100); }, failing);
-        FAIL() << "the callback's error was not raised";
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "Lost connection");
-    }
+    EXPECT_EQ(errorOf([&] { watchdog.run([] { sleepMs(100); }, failing); }), "Lost connection")
+        << "the callback's error was not raised";
     EXPECT_EQ(calls.load(), 1);
 
     EXPECT_NO_THROW(watchdog.run([] {}, [] {}));

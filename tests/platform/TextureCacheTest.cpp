@@ -14,7 +14,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
+#include "ErrorOf.h"
+#include "TempDir.h"
 
 namespace {
 
@@ -76,9 +77,6 @@ protected:
 
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "brassvale_textures_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
         target_ = SDL_CreateSurface(64, 64, SDL_PIXELFORMAT_RGBA32);
         renderer_ = SDL_CreateSoftwareRenderer(target_);
         ASSERT_NE(renderer_, nullptr) << SDL_GetError();
@@ -90,7 +88,6 @@ protected:
         cache_.reset();
         SDL_DestroyRenderer(renderer_);
         SDL_DestroySurface(target_);
-        fs::remove_all(dir_);
     }
 
     std::string writePng(const std::string& name, int w, int h, Rgba fill)
@@ -101,7 +98,8 @@ protected:
         return name;
     }
 
-    fs::path dir_;
+    TempDir tempDir_;
+    const fs::path dir_ = tempDir_.path();
     SDL_Surface* target_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<TextureCache> cache_;
@@ -168,14 +166,8 @@ TEST_F(TextureCacheTest, MissingFilesRaiseErrorsNamingThem)
         {[&] { cache_->getGreyscaleMipTexture("absent.png", 1.0f, residual); },
          "Failed to load greyscale image: " + path + " - "},
     };
-    for (const Case& c : cases) {
-        try {
-            c.call();
-            ADD_FAILURE() << "no error for " << c.prefix;
-        } catch (const std::runtime_error& e) {
-            EXPECT_THAT(e.what(), ::testing::StartsWith(c.prefix));
-        }
-    }
+    for (const Case& c : cases)
+        EXPECT_THAT(errorOf(c.call), ::testing::StartsWith(c.prefix));
     // Nothing is remembered for a failed name: the file is tried again once it exists.
     writePng("absent.png", 4, 4, {0, 0, 0, 255});
     EXPECT_NE(cache_->getTexture("absent.png"), nullptr);

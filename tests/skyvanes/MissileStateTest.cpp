@@ -7,6 +7,7 @@
 
 #include "ByteWriter.h"
 #include "SineTable.h"
+#include "WireWriter.h"
 #include "skyvanes/SkyvanesTuning.h"
 
 namespace {
@@ -72,11 +73,8 @@ TEST(MissileState, LaunchJitterIsTwoSignedBytesOfTheDigest)
 {
     for (uint32_t frame : {0u, 15u, 10800u, 0xFFFFFFFFu}) {
         for (uint16_t slot : {uint16_t{0}, uint16_t{3}}) {
-            const uint64_t value = uint64_t{frame} * 65536 + slot;
-            uint8_t bytes[8];
-            for (int i = 0; i < 8; ++i)
-                bytes[i] = static_cast<uint8_t>(value >> (8 * i));
-            const uint64_t digest = XXH3_64bits(bytes, sizeof bytes);
+            const std::vector<uint8_t> bytes = WireWriter().u64(uint64_t{frame} * 65536 + slot).bytes();
+            const uint64_t digest = XXH3_64bits(bytes.data(), bytes.size());
             const FixedVector jitter = hashPair(frame, slot);
             EXPECT_EQ(jitter.x, static_cast<int8_t>(digest));
             EXPECT_EQ(jitter.y, static_cast<int8_t>(digest >> 8));

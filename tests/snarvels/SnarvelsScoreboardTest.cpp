@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "ErrorOf.h"
 #include "Fonts.h"
 #include "ImGuiTestFrame.h"
 #include "snarvels/SnarvelsScoreboard.h"
@@ -59,12 +60,9 @@ TEST(SnarvelsScoreboard, MissingSmallFontIsAnOutOfRangeError)
     Fonts withoutSmall = ui.fonts();
     withoutSmall.fonts.erase(0);
     ScoreboardInput input;
-    try {
-        ui.frame([&] { drawScoreboard(withoutSmall, input); });
-        ADD_FAILURE() << "drawn without its font";
-    } catch (const std::out_of_range& error) {
-        EXPECT_STREQ(error.what(), "invalid map<K, T> key");
-    }
+    EXPECT_EQ(errorOf<std::out_of_range>([&] { ui.frame([&] { drawScoreboard(withoutSmall, input); }); }),
+              "invalid map<K, T> key")
+        << "drawn without its font";
 }
 
 }  // namespace

@@ -84,15 +84,6 @@ private:
     size_t left_;
 };
 
-std::vector<uint8_t> frame(const std::vector<uint8_t>& message)
-{
-    const auto n = static_cast<uint32_t>(message.size());
-    std::vector<uint8_t> bytes{static_cast<uint8_t>(n >> 24), static_cast<uint8_t>(n >> 16),
-                               static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n)};
-    bytes.insert(bytes.end(), message.begin(), message.end());
-    return bytes;
-}
-
 void writeRunningGame(WireWriter& w, const FakeLobbyServer::Running& running)
 {
     w.boolean(running.portOffset.has_value());
@@ -319,7 +310,7 @@ void FakeLobbyServer::queueFrame(size_t connection, const std::vector<uint8_t>& 
 {
     if (connections_[connection].fd < 0)
         return;
-    std::vector<uint8_t> bytes = frame(message);
+    std::vector<uint8_t> bytes = framed(message);
     connections_[connection].out.insert(connections_[connection].out.end(), bytes.begin(), bytes.end());
 }
 
@@ -361,8 +352,8 @@ void FakeLobbyServer::handleVersion(size_t connection, const uint8_t* body, size
         return;
     }
     if (settings_.fault == HandshakeFault::CloseInsideConnectionResponse) {
-        std::vector<uint8_t> framed = frame(response);
-        c.out.insert(c.out.end(), framed.begin(), framed.begin() + 7);
+        const std::vector<uint8_t> partial = framed(response);
+        c.out.insert(c.out.end(), partial.begin(), partial.begin() + 7);
         c.closeWhenFlushed = true;
         return;
     }

@@ -118,13 +118,3 @@ bool pollUntil(const std::function<bool()>& step, std::chrono::milliseconds limi
     }
     return true;
 }
-
-std::vector<uint8_t> framed(const std::vector<uint8_t>& message)
-{
-    const auto n = static_cast<uint32_t>(message.size());
-    std::vector<uint8_t> bytes(4 + message.size());
-    for (int i = 0; i < 4; ++i)
-        bytes[static_cast<size_t>(i)] = static_cast<uint8_t>(n >> (24 - 8 * i));
-    std::copy(message.begin(), message.end(), bytes.begin() + 4);
-    return bytes;
-}

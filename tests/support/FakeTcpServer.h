@@ -32,6 +32,3 @@ uint16_t unusedLocalPort(int socketType);
 
 // Calls step until it returns true or the limit passes; true when it succeeded.
 bool pollUntil(const std::function<bool()>& step, std::chrono::milliseconds limit = std::chrono::milliseconds(2000));
-
-// A lobby frame: the 32-bit big-endian length, then the bytes.
-std::vector<uint8_t> framed(const std::vector<uint8_t>& message);

@@ -65,3 +65,9 @@ private:
 
     std::vector<uint8_t> bytes_;
 };
+
+// A lobby frame: the 32-bit big-endian length, then the message.
+inline std::vector<uint8_t> framed(const std::vector<uint8_t>& message)
+{
+    return WireWriter().u32BigEndian(static_cast<uint32_t>(message.size())).raw(message).bytes();
+}

@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "ErrorOf.h"
 #include "FakeAppState.h"
 #include "GameConfig.h"
 #include "GameTitles.h"
@@ -110,12 +111,8 @@ TEST_F(MobileUITest, WithoutASessionItConnectsOrStopsForWantOfCredentials)
     EXPECT_TRUE(std::holds_alternative<ConnectAction>(actions_[1]));
 
     app_.hasCredentialsFile = false;
-    try {
-        frames_.frame(draw_);
-        ADD_FAILURE() << "no error without credentials";
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "Mobile UI on desktop requires credentials to be set up in advance");
-    }
+    EXPECT_EQ(errorOf([&] { frames_.frame(draw_); }),
+              "Mobile UI on desktop requires credentials to be set up in advance");
 }
 
 TEST_F(MobileUITest, MainMenuLeadsToEveryPageAndBack)
