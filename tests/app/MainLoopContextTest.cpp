@@ -7,6 +7,7 @@
 #include "ErrorOf.h"
 #include "FakeClock.h"
 #include "FrameLogFakes.h"
+#include "GameBuilders.h"
 #include "GameConfig.h"
 #include "GameStartInfo.h"
 #include "MainLoopContext.h"
@@ -184,7 +185,7 @@ TEST_F(MainLoopContextTest, ReplayThatEndsByItselfElsewhereThanRecordedIsAMismat
 TEST_F(MainLoopContextTest, RecordingsThatCannotBeReplayedAreRefusedBeforeTheGameIsBuilt)
 {
     GameConfig config;
-    config.type = GameType(std::in_place_index<coopChallengeType>, 0);
+    config.type = coopChallenge(0);
     struct Case {
         std::vector<uint16_t> slots;
         std::vector<std::string> names;

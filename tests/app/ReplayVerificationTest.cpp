@@ -15,6 +15,7 @@
 #include "ErrorOf.h"
 #include "EventLog.h"
 #include "Fonts.h"
+#include "GameBuilders.h"
 #include "GameConfig.h"
 #include "GameRecord.h"
 #include "GameResult.h"
@@ -30,13 +31,13 @@
 #include "RecordingFiles.h"
 #include "SDL3App.h"
 #include "SimulationStep.h"
+#include "StartRecords.h"
 #include "TempDir.h"
 #include "UI.h"
 #include "skyvanes/SkyvanesOrders.h"
 
 namespace {
 
-constexpr uint64_t framePeriodMicros = 16666;
 constexpr int frameLimit = 3000;
 
 // A two-player Skyvanes duel as the game server would record it: every player's bytes per
@@ -196,11 +197,7 @@ TEST_F(ReplayVerificationTest, ReplayOfARecordedGameMatchesItsReportedResult)
     const GameToRecord games[] = {
         digDownTutorialGame(),
         // Ended by the player long before its time limit: the replay must end at the same frame.
-        {"astral steps ended early",
-         GameType(std::in_place_index<coopChallengeType>, 0),
-         15,
-         {{0, "70,188 dig_down"}, {200, "100,188 bridge"}},
-         700},
+        {"astral steps ended early", coopChallenge(0), 15, {{0, "70,188 dig_down"}, {200, "100,188 bridge"}}, 700},
     };
     for (const GameToRecord& game : games) {
         SCOPED_TRACE(game.name);

@@ -7,6 +7,7 @@
 
 #include "ErrorOf.h"
 #include "FakeGame.h"
+#include "GameBuilders.h"
 #include "MapLookup.h"
 
 namespace {
@@ -57,12 +58,9 @@ TEST(IGame, PlayerCountAndTeamsFollowTheChosenMap)
 TEST(IGame, ResolvesChallengesRankedMatchesAndFriendlySettings)
 {
     FakeGame game;
-    EXPECT_EQ(&game.resolveSettings(GameType(std::in_place_index<coopChallengeType>, 1)),
-              &game.coopChallenges()[1].settings);
-    EXPECT_EQ(lookup(game.resolveSettings(GameType(std::in_place_index<coopChallengeType>, 0)).strings, "Map"),
-              "Hidden");
-    EXPECT_EQ(&game.resolveSettings(GameType(std::in_place_index<rankedMatchType>, 0)),
-              &game.rankedMatches()[0].settings);
+    EXPECT_EQ(&game.resolveSettings(coopChallenge(1)), &game.coopChallenges()[1].settings);
+    EXPECT_EQ(lookup(game.resolveSettings(coopChallenge(0)).strings, "Map"), "Hidden");
+    EXPECT_EQ(&game.resolveSettings(rankedMatch(0)), &game.rankedMatches()[0].settings);
 
     GameSettings own;
     own.ints["Rounds"] = 9;
@@ -77,17 +75,13 @@ TEST(IGame, IndicesOutsideTheirListAreRefused)
 {
     FakeGame game;
     const GameType bad[] = {
-        GameType(std::in_place_index<coopChallengeType>, -1),
-        GameType(std::in_place_index<coopChallengeType>, 2),
-        GameType(std::in_place_index<coopChallengeType>, INT32_MIN),
-        GameType(std::in_place_index<rankedMatchType>, 1),
-        GameType(std::in_place_index<rankedMatchType>, -1),
-        GameType(std::in_place_index<rankedMatchType>, INT32_MAX),
+        coopChallenge(-1), coopChallenge(2), coopChallenge(INT32_MIN),
+        rankedMatch(1),    rankedMatch(-1),  rankedMatch(INT32_MAX),
     };
     for (const GameType& type : bad)
         EXPECT_THROW(game.resolveSettings(type), std::runtime_error) << type.index();
 
-    EXPECT_EQ(errorOf([&] { game.resolveSettings(GameType(std::in_place_index<rankedMatchType>, 5)); }),
+    EXPECT_EQ(errorOf([&] { game.resolveSettings(rankedMatch(5)); }),
               "Ranked match index 5 is out of range for Fake, which has 1");
 }
 

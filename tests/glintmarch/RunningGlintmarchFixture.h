@@ -10,8 +10,8 @@
 #include <SDL3/SDL.h>
 #include <SDL3_image/SDL_image.h>
 
-#include "GameStartInfo.h"
 #include "MapInfo.h"
+#include "StartRecords.h"
 #include "TempDir.h"
 #include "glintmarch/GlintmarchGame.h"
 #include "glintmarch/RunningGlintmarch.h"
@@ -96,17 +96,6 @@ public:
 private:
     TempDir dir_;
 };
-
-inline GameStartInfo makeStart(const GameSettings& settings, int localPlayer, std::vector<uint16_t> slots,
-                               uint8_t delayFrames, std::shared_ptr<SDL3App> app = nullptr,
-                               std::shared_ptr<Fonts> fonts = nullptr)
-{
-    std::vector<std::string> names;
-    for (size_t i = 0; i < slots.size(); ++i)
-        names.push_back("player" + std::to_string(i));
-    return GameStartInfo(std::move(app), std::move(fonts), localPlayer, 16666, delayFrames, settings, std::move(slots),
-                         std::move(names), false);
-}
 
 // A running game on the test images: the map's shipped digest does not apply to them.
 inline std::unique_ptr<RunningGlintmarch> makeRunning(const std::shared_ptr<GlintmarchGame>& game,

@@ -25,6 +25,7 @@
 #include "FakeGameServer.h"
 #include "FakeLobbyServer.h"
 #include "FakeTcpServer.h"
+#include "GameBuilders.h"
 #include "GameConfig.h"
 #include "GameResult.h"
 #include "GameTitles.h"
@@ -207,6 +208,31 @@ std::optional<uint16_t> firstRoom(IAppState& app)
         if (app.hasRoom(static_cast<int>(i)))
             return static_cast<uint16_t>(i);
     return std::nullopt;
+}
+
+// Alone in a room of its own with that configuration: connects, creates the room,
+// declares ready and starts the game.
+ScriptedDriver& startAlone(ScriptedDriver& driver, const GameConfig& config)
+{
+    return driver.then(always(), {ConnectAction{}})
+        .then(inMode(Lobby), {CreateRoomAction{"Alone", encodeGameConfig(config)}})
+        .then(inMode(Room), {SetReadyAction{true}})
+        .then([](IAppState& a) { return a.isRoomReady(); }, {StartGameAction{}});
+}
+
+// Once the recording of recordId is downloaded: leaves the lobby, loads the local
+// recordings, replays the only one to its end and keeps the replay's result.
+void replayTheDownload(ScriptedDriver& driver, const uint16_t& recordId, std::vector<uint8_t>& replayBlob)
+{
+    driver.then([&recordId](IAppState& a) { return a.recordingStatus(recordId).first; }, {DisconnectAction{}})
+        .then(inMode(Offline), {RefreshRecordingsAction{}})
+        .then([](IAppState& a) { return a.recordings().size() == 1; }, {ReplayRecordingAction{0}})
+        .then([](IAppState& a) { return a.isReplay() && a.isGameOver(); },
+              [&replayBlob](IAppState& a) {
+                  replayBlob = resultBlob(a);
+                  return Actions{ReturnToLobbyAction{}};
+              })
+        .then(inMode(Offline), Actions{});
 }
 
 // A loopback port that is bound but not listening, so connecting to it is refused.
@@ -474,7 +500,7 @@ TEST_P(SkyvanesOnline, PilotsFightToTheEndAndAgreeOnTheResult)
     config.gameName = skyvanesTitle;
     config.delayFrames = delayFrames;
     if (GetParam().ranked) {
-        config.type = GameType(std::in_place_index<rankedMatchType>, 0);
+        config.type = rankedMatch(0);
         config.minPlayers = config.maxPlayers = static_cast<uint16_t>(n);
     } else {
         GameSettings friendly = skyvanes->makeDefaultSettings();
@@ -609,7 +635,7 @@ TEST_F(OnlineGameTest, SinglePlayerCoopGameUploadsARecordingThatReplaysToTheSame
 
     GameConfig config;
     config.gameName = "Glintmarch";
-    config.type = GameType(std::in_place_index<coopChallengeType>, 0);
+    config.type = coopChallenge(0);
     config.delayFrames = delayFrames;
     const uint32_t endFrame = 240;
 
@@ -617,11 +643,7 @@ TEST_F(OnlineGameTest, SinglePlayerCoopGameUploadsARecordingThatReplaysToTheSame
     std::vector<uint8_t> replayBlob;
     uint16_t recordId = 0;
     std::vector<HighScoreEntry> challengeScores;
-    clients[0]
-        ->driver.then(always(), {ConnectAction{}})
-        .then(inMode(Lobby), {CreateRoomAction{"Alone", encodeGameConfig(config)}})
-        .then(inMode(Room), {SetReadyAction{true}})
-        .then([](IAppState& a) { return a.isRoomReady(); }, {StartGameAction{}})
+    startAlone(clients[0]->driver, config)
         .then([](IAppState& a) { return a.mode() == OnlineGame && blockOrderAtOwnMarchling(a).has_value(); },
               [](IAppState& a) { return Actions{InjectOrderAction{*blockOrderAtOwnMarchling(a)}}; })
         .then(atGameFrame(endFrame), {EndGameNowAction{}})
@@ -635,16 +657,8 @@ TEST_F(OnlineGameTest, SinglePlayerCoopGameUploadsARecordingThatReplaysToTheSame
                   recordId = a.serverGameRecordIds().back();
                   challengeScores = a.glintmarchHighScores().lists().at(0);
                   return Actions{RequestRecordingAction{recordId}};
-              })
-        .then([&](IAppState& a) { return a.recordingStatus(recordId).first; }, {DisconnectAction{}})
-        .then(inMode(Offline), {RefreshRecordingsAction{}})
-        .then([](IAppState& a) { return a.recordings().size() == 1; }, {ReplayRecordingAction{0}})
-        .then([](IAppState& a) { return a.isReplay() && a.isGameOver(); },
-              [&](IAppState& a) {
-                  replayBlob = resultBlob(a);
-                  return Actions{ReturnToLobbyAction{}};
-              })
-        .then(inMode(Offline), Actions{});
+              });
+    replayTheDownload(clients[0]->driver, recordId, replayBlob);
 
     ASSERT_TRUE(runScripts(clients)) << stepsLeft(clients);
 
@@ -841,7 +855,7 @@ TEST_P(SnarvelsRoad, PlayersSteerInLockstepAndTheCompletedGameIsRated)
         clients.push_back(std::make_unique<Client>(app, lobby.port()));
 
     const GameType type = GetParam().rankedMatch
-        ? GameType(std::in_place_index<rankedMatchType>, *GetParam().rankedMatch)
+        ? rankedMatch(*GetParam().rankedMatch)
         : gameTypeFromSettings(registry.lookup(snarvelsTitle)->makeDefaultSettings());
     const GameConfig config = snarvelsConfig(type, n);
     const uint32_t endFrame = 240;
@@ -924,11 +938,7 @@ TEST_F(OnlineGameTest, SinglePlayerSnarvelsGameCountsAsAHighScoreAndItsRecording
     std::vector<uint8_t> replayBlob;
     uint16_t recordId = 0;
     std::vector<HighScoreEntry> highScores;
-    clients[0]
-        ->driver.then(always(), {ConnectAction{}})
-        .then(inMode(Lobby), {CreateRoomAction{"Alone", encodeGameConfig(config)}})
-        .then(inMode(Room), {SetReadyAction{true}})
-        .then([](IAppState& a) { return a.isRoomReady(); }, {StartGameAction{}})
+    startAlone(clients[0]->driver, config)
         .then(steerUntilFrame(endFrame, 80.0f, 420.0f), {EndGameNowAction{}})
         .then([](IAppState& a) { return a.isGameOver() && !a.isServerGameRunning(); },
               [&](IAppState& a) {
@@ -940,16 +950,8 @@ TEST_F(OnlineGameTest, SinglePlayerSnarvelsGameCountsAsAHighScoreAndItsRecording
                   recordId = static_cast<uint16_t>(a.serverGameRecordIds().back());
                   highScores = a.snarvelsHighScores().lists().at(0);
                   return Actions{RequestRecordingAction{recordId}};
-              })
-        .then([&](IAppState& a) { return a.recordingStatus(recordId).first; }, {DisconnectAction{}})
-        .then(inMode(Offline), {RefreshRecordingsAction{}})
-        .then([](IAppState& a) { return a.recordings().size() == 1; }, {ReplayRecordingAction{0}})
-        .then([](IAppState& a) { return a.isReplay() && a.isGameOver(); },
-              [&](IAppState& a) {
-                  replayBlob = resultBlob(a);
-                  return Actions{ReturnToLobbyAction{}};
-              })
-        .then(inMode(Offline), Actions{});
+              });
+    replayTheDownload(clients[0]->driver, recordId, replayBlob);
 
     ASSERT_TRUE(runScripts(clients)) << stepsLeft(clients);
 

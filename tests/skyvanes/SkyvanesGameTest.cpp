@@ -9,8 +9,8 @@
 
 #include "ChunkedWorld.h"
 #include "ErrorOf.h"
-#include "GameStartInfo.h"
 #include "MapLookup.h"
+#include "StartRecords.h"
 #include "skyvanes/RunningSkyvanes.h"
 
 namespace {
@@ -117,9 +117,7 @@ TEST_F(SkyvanesGameTest, ScoreTextGivesHealthOrSurvivalTime)
 
 TEST_F(SkyvanesGameTest, CreatingARunningGameNeedsAKnownMapAndASharedOwner)
 {
-    auto startWith = [](GameSettings settings) {
-        return GameStartInfo(nullptr, nullptr, 0, 16666, 15, settings, {0}, {"p"}, false);
-    };
+    auto startWith = [](const GameSettings& settings) { return makeStart(settings, 0, {0}, 15); };
     GameSettings noMap = game_->makeDefaultSettings();
     noMap.strings.erase(SkyvanesGame::mapSetting);
     GameSettings unknown = game_->makeDefaultSettings();

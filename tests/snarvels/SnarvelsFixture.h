@@ -10,36 +10,15 @@
 #include <SDL3/SDL.h>
 #include <SDL3_image/SDL_image.h>
 
-#include "GameStartInfo.h"
 #include "MapLookup.h"
+#include "StartRecords.h"
 #include "TempDir.h"
 #include "snarvels/RunningSnarvels.h"
 #include "snarvels/SnarvelsGame.h"
 
 namespace snarvels_test {
 
-constexpr uint64_t framePeriodMicros = 16666;
 constexpr int32_t pixel = 256;
-
-inline GameStartInfo makeStart(const GameSettings& settings, int localPlayer, std::vector<uint16_t> slots,
-                               uint8_t delayFrames, std::shared_ptr<SDL3App> app = nullptr,
-                               std::shared_ptr<Fonts> fonts = nullptr)
-{
-    std::vector<std::string> names;
-    for (size_t i = 0; i < slots.size(); ++i)
-        names.push_back("player" + std::to_string(i));
-    return GameStartInfo(std::move(app), std::move(fonts), localPlayer, framePeriodMicros, delayFrames, settings,
-                         std::move(slots), std::move(names), false);
-}
-
-// Players 0 to n - 1 in slots 0 to n - 1.
-inline std::vector<uint16_t> firstSlots(size_t n)
-{
-    std::vector<uint16_t> slots;
-    for (size_t i = 0; i < n; ++i)
-        slots.push_back(static_cast<uint16_t>(i));
-    return slots;
-}
 
 inline const std::string& shippedDataFolder()
 {

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "GameConfig.h"
 #include "GameResult.h"
 #include "GameType.h"
 
@@ -26,4 +27,17 @@ inline std::vector<uint8_t> resultBlob(std::vector<std::vector<int64_t>> teamSco
     result.teamScores = std::move(teamScores);
     result.stateChecksum = stateChecksum;
     return encodeGameResult(result);
+}
+
+// The encoded configuration of a room of the default game that plays co-op challenge 1,
+// which FakeGame calls "Pair on B".
+inline std::vector<uint8_t> pairChallengeConfig(bool allowGuests = true, uint16_t minPlayers = 2,
+                                                uint16_t maxPlayers = 2)
+{
+    GameConfig config;
+    config.type = coopChallenge(1);
+    config.minPlayers = minPlayers;
+    config.maxPlayers = maxPlayers;
+    config.allowGuests = allowGuests;
+    return encodeGameConfig(config);
 }

@@ -11,10 +11,10 @@
 #include "IRunningGame.h"
 #include "LocalOnlyOrderSource.h"
 #include "SimulationStep.h"
+#include "StartRecords.h"
 
 namespace {
 
-constexpr uint64_t framePeriodMicros = 16666;
 constexpr int frameLimit = 3000;
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "FakeAppState.h"
 #include "FakeClock.h"
 #include "FakeLobbyServer.h"
+#include "GameBuilders.h"
 #include "GameConfig.h"
 #include "GameResult.h"
 #include "GameResults.h"
@@ -35,30 +36,12 @@ const PlayerId cyId{0xC7, 3, 3, 3, 3, 3, 3, 3};
 // The server counts record ids from 2^32 - 2: in 16 bits they run 65534, 65535, 0.
 constexpr uint32_t firstResultIndex = 0xFFFFFFFE;
 
-std::vector<uint8_t> coopConfig()
-{
-    GameConfig config;
-    config.type = GameType(std::in_place_index<coopChallengeType>, 1);  // "Pair on B"
-    config.minPlayers = 2;
-    config.maxPlayers = 2;
-    return encodeGameConfig(config);
-}
-
-std::vector<uint8_t> resultBlob(std::vector<std::vector<int64_t>> teamScores)
-{
-    GameResult result;
-    result.frame = 900;
-    result.teamScores = std::move(teamScores);
-    result.stateChecksum = 0x5EED;
-    return encodeGameResult(result);
-}
-
 // What a hostile lobby server reports: a whole record, one whose names, slots and
 // results are shorter than its ids, and a running one with no lists beside its ids.
 std::vector<GameRecord> hostileRecords()
 {
     GameRecord whole;
-    whole.gameConfig = coopConfig();
+    whole.gameConfig = pairChallengeConfig();
     whole.completed = true;
     whole.ids = {adaId, boId};
     whole.names = {"Ada", "Bo"};
@@ -66,7 +49,7 @@ std::vector<GameRecord> hostileRecords()
     whole.reportedResults = {resultBlob({{4, -100}}), resultBlob({{4, -100}})};
 
     GameRecord shortLists;
-    shortLists.gameConfig = coopConfig();
+    shortLists.gameConfig = pairChallengeConfig();
     shortLists.completed = true;
     shortLists.ids = {adaId, boId, cyId};
     shortLists.names = {"Ada"};
@@ -74,7 +57,7 @@ std::vector<GameRecord> hostileRecords()
     shortLists.reportedResults = {resultBlob({{3, -50}, {2, -70}, {1, -90}, {0, 0}})};
 
     GameRecord bare;
-    bare.gameConfig = coopConfig();
+    bare.gameConfig = pairChallengeConfig();
     bare.ids = {boId, cyId};
     return {whole, shortLists, bare};
 }
@@ -93,7 +76,7 @@ protected:
             server_->addGameRecord(record);
         FakeLobbyServer::Room room;
         room.description = "after the short game";
-        room.gameConfig = coopConfig();
+        room.gameConfig = pairChallengeConfig();
         room.maxPlayers = 2;
         room.allowGuests = true;
         room.lastResultsIndex = 65535;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeAppState.h"
+#include "GameBuilders.h"
 #include "GameConfig.h"
 #include "GameResult.h"
 #include "ImGuiTestFrame.h"
@@ -35,7 +36,7 @@ GameRecord recordOf(const std::vector<std::string>& names, std::vector<std::vect
 {
     GameConfig config;
     config.gameName = "Fake";
-    config.type = GameType(std::in_place_index<coopChallengeType>, 1);
+    config.type = coopChallenge(1);
     config.minPlayers = config.maxPlayers = 2;
     GameRecord record;
     record.gameConfig = encodeGameConfig(config);
@@ -47,11 +48,6 @@ GameRecord recordOf(const std::vector<std::string>& names, std::vector<std::vect
     }
     record.reportedResults = std::move(results);
     return record;
-}
-
-std::vector<uint8_t> resultBlob(std::vector<std::vector<int64_t>> scores, uint64_t checksum)
-{
-    return encodeGameResult(GameResult{600, std::move(scores), checksum});
 }
 
 class OfflinePagesTest : public ::testing::Test {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeAppState.h"
+#include "GameBuilders.h"
 #include "GameConfig.h"
 #include "HexPrefix.h"
 #include "ImGuiTestFrame.h"
@@ -27,16 +28,6 @@ const PlayerId ownId{1, 2, 3, 4, 5, 6, 7, 8};
 const PlayerId otherId{0x0A, 0xFF, 0x01, 0, 0, 0, 0, 9};
 const PlayerId idleId{7, 7, 7, 7, 7, 7, 7, 7};
 
-std::vector<uint8_t> coopConfig(bool allowGuests, uint16_t minPlayers = 2, uint16_t maxPlayers = 2)
-{
-    GameConfig config;
-    config.type = GameType(std::in_place_index<coopChallengeType>, 1);  // "Pair on B"
-    config.minPlayers = minPlayers;
-    config.maxPlayers = maxPlayers;
-    config.allowGuests = allowGuests;
-    return encodeGameConfig(config);
-}
-
 class RoomViewTest : public ::testing::Test {
 protected:
     RoomViewTest()
@@ -49,7 +40,7 @@ protected:
         RoomRecord room;
         room.description = "fun %s";
         room.maxPlayers = 4;
-        room.gameConfig = coopConfig(true);
+        room.gameConfig = pairChallengeConfig(true);
         room.members = {0, 1};
         room.requestedSlot = {-1, 2};
         room.assignedSlot = {0, 2};
@@ -121,13 +112,19 @@ TEST_F(RoomViewTest, JoinButtonFollowsRoomState)
     const Case cases[] = {
         {"open", [](RoomRecord&) {}, {"Slots available: 2"}, true},
         {"running", [](RoomRecord& r) { r.runningGame = RunningGameState{}; }, {"Game running"}, false},
-        {"guests barred", [](RoomRecord& r) { r.gameConfig = coopConfig(false); }, {"Slots available: 2"}, false},
+        {"guests barred",
+         [](RoomRecord& r) { r.gameConfig = pairChallengeConfig(false); },
+         {"Slots available: 2"},
+         false},
         {"full", [](RoomRecord& r) { r.maxPlayers = 2; }, {"Slots available: 0"}, false},
         {"counts",
-         [](RoomRecord& r) { r.gameConfig = coopConfig(true, 2, 4); },
+         [](RoomRecord& r) { r.gameConfig = pairChallengeConfig(true, 2, 4); },
          {"Allowed player counts: 2 3 4"},
          true},
-        {"no counts", [](RoomRecord& r) { r.gameConfig = coopConfig(true, 3, 2); }, {"Allowed player counts:"}, true},
+        {"no counts",
+         [](RoomRecord& r) { r.gameConfig = pairChallengeConfig(true, 3, 2); },
+         {"Allowed player counts:"},
+         true},
     };
     for (const Case& c : cases) {
         RoomRecord saved = room();
@@ -167,7 +164,7 @@ TEST_F(RoomViewTest, CardsFillTheRowsOfTheList)
 TEST_F(RoomViewTest, PlayerCountsStopAtTheEdgeOfTheCard)
 {
     app_.ownPlayer = 2;
-    room().gameConfig = coopConfig(true, 1, 65535);
+    room().gameConfig = pairChallengeConfig(true, 1, 65535);
     std::vector<std::string> text = lines(overview_);
     auto counts = std::find_if(text.begin(), text.end(),
                                [](const std::string& line) { return line.rfind("Allowed player counts:", 0) == 0; });
@@ -192,7 +189,7 @@ TEST_F(RoomViewTest, DetailsOfAnotherRoomOfferAMove)
     EXPECT_THAT(lines(details_), Contains("Select a room to show here"));
     view_.selectedRoom = 0;
     room().allowRepeatedPlayerIds = true;
-    room().gameConfig = coopConfig(false);
+    room().gameConfig = pairChallengeConfig(false);
     EXPECT_THAT(lines(details_),
                 IsSupersetOf({"Room description: fun %s", "Repeated player ids are allowed.",
                               "Challenge description: Pair on B", "Private game (guests not allowed)"}));

@@ -11,6 +11,7 @@
 
 #include "ErrorOf.h"
 #include "FakeAppState.h"
+#include "GameBuilders.h"
 #include "GameConfig.h"
 #include "GameTitles.h"
 #include "ImGuiTestFrame.h"
@@ -163,10 +164,8 @@ TEST_F(MobileUITest, RoomListOffersOnlySnarvelsFriendlyRoomsWithDefaultSettings)
          false},
         {"extra setting", with([](GameConfig& c) { std::get<friendlyType>(c.type).strings["Extra"] = "x"; }), false,
          false},
-        {"co-op", with([](GameConfig& c) { c.type = GameType(std::in_place_index<coopChallengeType>, 0); }), false,
-         false},
-        {"ranked", with([](GameConfig& c) { c.type = GameType(std::in_place_index<rankedMatchType>, 0); }), false,
-         false},
+        {"co-op", with([](GameConfig& c) { c.type = coopChallenge(0); }), false, false},
+        {"ranked", with([](GameConfig& c) { c.type = rankedMatch(0); }), false, false},
         {"other game", with([](GameConfig& c) { c.gameName = glintmarchTitle; }), false, false},
         {"guests barred, member", with([](GameConfig& c) { c.allowGuests = false; }), false, true},
         {"guests barred, guest", with([](GameConfig& c) { c.allowGuests = false; }), true, false},
