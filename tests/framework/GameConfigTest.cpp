@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "GameConfig.h"
+#include "GameTitles.h"
+#include "IGame.h"
 #include "WireWriter.h"
 
 namespace {
@@ -17,11 +19,11 @@ using Bytes = std::vector<uint8_t>;
 GameConfig friendlyConfig()
 {
     GameSettings s;
-    s.strings["Map"] = "A";
+    s.strings[IGame::mapSetting] = "A";
     s.ints["B"] = 2;
     s.ints["A"] = 1;
     GameConfig c;
-    c.gameName = "Snarvels";
+    c.gameName = snarvelsTitle;
     c.type = gameTypeFromSettings(s);
     c.delayFrames = 7;
     c.minPlayers = 2;
@@ -107,7 +109,7 @@ TEST(GameConfig, EqualSettingsGiveEqualBytesWhateverTheInsertionOrder)
 TEST(GameConfig, RoundTripsEveryKindOfType)
 {
     GameConfig ranked;
-    ranked.gameName = "Skyvanes";
+    ranked.gameName = skyvanesTitle;
     ranked.type.emplace<rankedMatchType>(INT32_MIN);
     ranked.delayFrames = 255;
     ranked.minPlayers = 65535;
@@ -213,7 +215,7 @@ TEST(GameConfig, FieldsDecodedBeforeAShortfallStay)
     const Bytes bytes = WireWriter().text("Skyvanes").raw({0x01, 0x02, 0x00, 0x00, 0x00, 0x09}).bytes();
     GameConfig config;
     EXPECT_FALSE(decodeGameConfig(bytes, config));
-    EXPECT_EQ(config.gameName, "Skyvanes");
+    EXPECT_EQ(config.gameName, skyvanesTitle);
     ASSERT_EQ(config.type.index(), rankedMatchType);
     EXPECT_EQ(std::get<rankedMatchType>(config.type), 2);
     EXPECT_EQ(config.delayFrames, 9);
@@ -275,7 +277,7 @@ TEST(GameConfig, SettingsDecodeReplacesRepeatedNamesAndKeepsWhatWasReadBeforeASh
     const uint8_t* cursor = bytes.data();
     std::size_t remaining = bytes.size();
     EXPECT_FALSE(decodeGameSettings(cursor, remaining, settings));
-    EXPECT_EQ(settings.strings, (std::unordered_map<std::string, std::string>{{"Map", "B"}}));
+    EXPECT_EQ(settings.strings, (std::unordered_map<std::string, std::string>{{IGame::mapSetting, "B"}}));
     EXPECT_EQ(settings.ints, (std::unordered_map<std::string, int32_t>{{"N", -1}}));
 }
 

@@ -5,6 +5,7 @@
 #include "Challenge.h"
 #include "ErrorOf.h"
 #include "GameSettings.h"
+#include "IGame.h"
 #include "MapInfo.h"
 #include "MapLookup.h"
 
@@ -30,28 +31,29 @@ SettingDescriptor choice(const std::string& name, const std::string& defaultChoi
 
 TEST(GameSettings, DefaultsGoToTheMapOfTheirKind)
 {
-    GameSettings s = makeDefaultSettings({number("Foo", 3), choice("Map", "A")});
+    GameSettings s = makeDefaultSettings({number("Foo", 3), choice(IGame::mapSetting, "A")});
     EXPECT_EQ(s.ints, (std::unordered_map<std::string, int32_t>{{"Foo", 3}}));
-    EXPECT_EQ(s.strings, (std::unordered_map<std::string, std::string>{{"Map", "A"}}));
+    EXPECT_EQ(s.strings, (std::unordered_map<std::string, std::string>{{IGame::mapSetting, "A"}}));
 }
 
 TEST(GameSettings, LaterDescriptorOfTheSameNameWins)
 {
-    GameSettings s = makeDefaultSettings({number("Foo", 3), choice("Map", "A"), number("Foo", 8), choice("Map", "B")});
+    GameSettings s = makeDefaultSettings(
+        {number("Foo", 3), choice(IGame::mapSetting, "A"), number("Foo", 8), choice(IGame::mapSetting, "B")});
     EXPECT_EQ(s.ints, (std::unordered_map<std::string, int32_t>{{"Foo", 8}}));
-    EXPECT_EQ(s.strings, (std::unordered_map<std::string, std::string>{{"Map", "B"}}));
+    EXPECT_EQ(s.strings, (std::unordered_map<std::string, std::string>{{IGame::mapSetting, "B"}}));
 }
 
 TEST(GameSettings, EqualSettingsNeedBothMapsEqual)
 {
-    const GameSettings base = makeDefaultSettings({number("Foo", 3), choice("Map", "A")});
+    const GameSettings base = makeDefaultSettings({number("Foo", 3), choice(IGame::mapSetting, "A")});
     GameSettings otherNumber = base;
     otherNumber.ints["Foo"] = 4;
     GameSettings otherChoice = base;
-    otherChoice.strings["Map"] = "B";
+    otherChoice.strings[IGame::mapSetting] = "B";
     GameSettings extra = base;
     extra.ints["Bar"] = 0;
-    EXPECT_TRUE(settingsEqual(base, makeDefaultSettings({choice("Map", "A"), number("Foo", 3)})));
+    EXPECT_TRUE(settingsEqual(base, makeDefaultSettings({choice(IGame::mapSetting, "A"), number("Foo", 3)})));
     EXPECT_FALSE(settingsEqual(base, otherNumber));
     EXPECT_FALSE(settingsEqual(base, otherChoice));
     EXPECT_FALSE(settingsEqual(base, extra));
@@ -61,12 +63,12 @@ TEST(GameSettings, EqualSettingsNeedBothMapsEqual)
 TEST(GameSettings, LookupIsExactAndNeverInserts)
 {
     GameSettings s;
-    s.strings["Map"] = "A";
-    EXPECT_EQ(lookup(s.strings, "Map"), "A");
+    s.strings[IGame::mapSetting] = "A";
+    EXPECT_EQ(lookup(s.strings, IGame::mapSetting), "A");
     for (const char* missing : {"map", "Map ", "", "MapX"}) {
         EXPECT_EQ(errorOf<std::out_of_range>([&] { lookup(s.strings, missing); }), missingKeyError) << missing;
     }
-    EXPECT_THROW(lookup(s.ints, "Map"), std::out_of_range);
+    EXPECT_THROW(lookup(s.ints, IGame::mapSetting), std::out_of_range);
     EXPECT_EQ(s.strings.size(), 1u);
     EXPECT_TRUE(s.ints.empty());
 }

@@ -8,6 +8,7 @@
 #include "ErrorOf.h"
 #include "FakeGame.h"
 #include "GameBuilders.h"
+#include "IGame.h"
 #include "MapLookup.h"
 
 namespace {
@@ -15,7 +16,7 @@ namespace {
 GameSettings withMap(const std::string& map)
 {
     GameSettings s;
-    s.strings["Map"] = map;
+    s.strings[IGame::mapSetting] = map;
     return s;
 }
 
@@ -38,7 +39,7 @@ TEST(IGame, DefaultSettingsComeFromTheDescriptors)
 {
     FakeGame game;
     GameSettings s = game.makeDefaultSettings();
-    EXPECT_EQ(s.strings, (std::unordered_map<std::string, std::string>{{"Map", "A"}}));
+    EXPECT_EQ(s.strings, (std::unordered_map<std::string, std::string>{{IGame::mapSetting, "A"}}));
     EXPECT_EQ(s.ints, (std::unordered_map<std::string, int32_t>{{"Rounds", 3}}));
 }
 
@@ -59,7 +60,7 @@ TEST(IGame, ResolvesChallengesRankedMatchesAndFriendlySettings)
 {
     FakeGame game;
     EXPECT_EQ(&game.resolveSettings(coopChallenge(1)), &game.coopChallenges()[1].settings);
-    EXPECT_EQ(lookup(game.resolveSettings(coopChallenge(0)).strings, "Map"), "Hidden");
+    EXPECT_EQ(lookup(game.resolveSettings(coopChallenge(0)).strings, IGame::mapSetting), "Hidden");
     EXPECT_EQ(&game.resolveSettings(rankedMatch(0)), &game.rankedMatches()[0].settings);
 
     GameSettings own;

@@ -5,6 +5,7 @@
 
 #include "FakeGame.h"
 #include "GameStartInfo.h"
+#include "IGame.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ GameStartInfo startOn(const std::string& map, int localPlayer = 1, uint8_t delay
                       std::vector<uint16_t> slots = {2, 0}, std::vector<std::string> names = {"ann", "bo"})
 {
     GameSettings settings;
-    settings.strings["Map"] = map;
+    settings.strings[IGame::mapSetting] = map;
     return GameStartInfo(nullptr, nullptr, localPlayer, 16666, delayFrames, settings, std::move(slots),
                          std::move(names), false);
 }

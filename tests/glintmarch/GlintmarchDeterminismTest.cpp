@@ -10,6 +10,7 @@
 #include "GameResult.h"
 #include "MapLookup.h"
 #include "RunningGlintmarchFixture.h"
+#include "glintmarch/GlintmarchSettings.h"
 
 using namespace glintmarch_test;
 
@@ -72,7 +73,7 @@ struct ClientsRun {
 ClientsRun runClients(const std::shared_ptr<GlintmarchGame>& game, const std::string& dataFolder, const MapInfo& map,
                       std::vector<uint16_t> slots, uint8_t delay, GameSettings settings, bool clicks)
 {
-    settings.strings["Map"] = map.name;
+    settings.strings[IGame::mapSetting] = map.name;
     const size_t n = slots.size();
     std::vector<std::unique_ptr<RunningGlintmarch>> clients;
     for (size_t i = 0; i < n; ++i)
@@ -133,9 +134,9 @@ MapInfo onTestImages(MapInfo map)
 GameSettings quickSettings(const GlintmarchGame& game)
 {
     GameSettings settings = game.makeDefaultSettings();
-    settings.ints["Duration"] = 30;
-    settings.ints["Number to spawn"] = 12;
-    settings.ints["Spawn interval"] = 4;
+    settings.ints[durationSetting] = 30;
+    settings.ints[numberToSpawnSetting] = 12;
+    settings.ints[spawnIntervalSetting] = 4;
     return settings;
 }
 
@@ -184,7 +185,7 @@ TEST(GlintmarchDeterminismEarlyEnd, ClientsReportTheSameBytes)
     map.spawnFacing = {true, false, true};
     map.exitPoints = {{330, 30}, {150, 30}, {470, 30}};
     GameSettings settings = quickSettings(*game);
-    settings.ints["Number to spawn"] = 3;
+    settings.ints[numberToSpawnSetting] = 3;
     for (uint8_t delay : {uint8_t{1}, uint8_t{15}, uint8_t{35}}) {
         SCOPED_TRACE(int(delay));
         ClientsRun run =
@@ -216,8 +217,8 @@ TEST(GlintmarchDeterminismExitDuringTheLead, ClientsReportTheSameBytesAtEveryDel
     map.spawnFacing = {true, false, true};
     map.exitPoints = {{100, 20}, {300, 20}, {400, 20}};
     GameSettings settings = quickSettings(*game);
-    settings.ints["Number to spawn"] = 4;
-    settings.ints["Spawn interval"] = 1;
+    settings.ints[numberToSpawnSetting] = 4;
+    settings.ints[spawnIntervalSetting] = 1;
     for (uint8_t delay : {uint8_t{1}, uint8_t{6}, uint8_t{7}, uint8_t{15}, uint8_t{59}, uint8_t{255}}) {
         SCOPED_TRACE(int(delay));
         ClientsRun run =
@@ -259,7 +260,7 @@ TEST_P(GlintmarchPinnedResults, ScriptedGameEndsWithThePinnedResult)
     const PinnedGame& pinned = GetParam();
     auto game = std::make_shared<GlintmarchGame>();
     GameSettings settings = quickSettings(*game);
-    settings.ints["Duration"] = 45;
+    settings.ints[durationSetting] = 45;
     ClientsRun run = runClients(game, "data/", lookup(game->maps(), pinned.map), pinned.slots, pinned.delay, settings,
                                 /*clicks=*/true);
     for (size_t i = 1; i < run.blobs.size(); ++i)

@@ -9,16 +9,18 @@
 
 #include "ChunkedWorld.h"
 #include "ErrorOf.h"
+#include "GameTitles.h"
 #include "MapLookup.h"
 #include "StartRecords.h"
 #include "glintmarch/GlintmarchGame.h"
+#include "glintmarch/GlintmarchSettings.h"
 #include "glintmarch/PlayerState.h"
 
 namespace {
 
-const char* const orderSettings[] = {"Bridge orders",     "Horizontal bridge orders", "Raise ground orders",
-                                     "Block orders",      "Dig down orders",          "Dig sideways orders",
-                                     "Dig upwards orders"};
+const char* const orderSettings[] = {bridgeOrdersSetting,    horizontalBridgeOrdersSetting, raiseGroundOrdersSetting,
+                                     blockOrdersSetting,     digDownOrdersSetting,          digSidewaysOrdersSetting,
+                                     digUpwardsOrdersSetting};
 
 class GlintmarchGameTest : public ::testing::Test {
 protected:
@@ -159,9 +161,9 @@ TEST_F(GlintmarchGameTest, ChallengesAndRankedMatchesChangeOnlyTheirSettings)
             EXPECT_EQ(c.minPlayers, rows[i].players);
             EXPECT_EQ(c.maxPlayers, rows[i].players);
             GameSettings expected = defaults;
-            expected.strings["Map"] = rows[i].map;
-            expected.ints["Bridge orders"] = rows[i].bridges;
-            expected.ints["Dig upwards orders"] = rows[i].digUpwards;
+            expected.strings[IGame::mapSetting] = rows[i].map;
+            expected.ints[bridgeOrdersSetting] = rows[i].bridges;
+            expected.ints[digUpwardsOrdersSetting] = rows[i].digUpwards;
             EXPECT_EQ(c.settings.strings, expected.strings);
             EXPECT_EQ(c.settings.ints, expected.ints);
             EXPECT_LE(rows[i].players, game_->maxPlayers(c.settings));
@@ -173,7 +175,7 @@ TEST_F(GlintmarchGameTest, ChallengesAndRankedMatchesChangeOnlyTheirSettings)
 
 TEST_F(GlintmarchGameTest, TutorialsHaveTheirTextsAndOutOfRangeIndicesReadAsTheFirst)
 {
-    EXPECT_EQ(game_->name(), "Glintmarch");
+    EXPECT_EQ(game_->name(), glintmarchTitle);
     EXPECT_EQ(game_->tutorialCount(), 4);
     const char* titles[] = {"Tutorial level 1 (Dig down)", "Tutorial level 2 (Dig sideways)",
                             "Tutorial level 3 (Bridges)", "Tutorial level 4 (The Pit)"};
@@ -202,19 +204,19 @@ TEST_F(GlintmarchGameTest, TutorialSettingsStartFromTheCommonBase)
         int count;
     };
     const Row rows[] = {
-        {0, "Tutorial 1: dig down", 40, 1, "Dig down orders", 1},
-        {1, "Tutorial 2: dig sideways", 60, 2, "Dig sideways orders", 1},
-        {2, "Tutorial 3: bridge", 120, 4, "Bridge orders", 99},
-        {3, "Mosh pit", 120, 10, "Bridge orders", 3},
+        {0, "Tutorial 1: dig down", 40, 1, digDownOrdersSetting, 1},
+        {1, "Tutorial 2: dig sideways", 60, 2, digSidewaysOrdersSetting, 1},
+        {2, "Tutorial 3: bridge", 120, 4, bridgeOrdersSetting, 99},
+        {3, "Mosh pit", 120, 10, bridgeOrdersSetting, 3},
         {4, "Cauldrons", 60, 50, nullptr, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.index);
         GameSettings s = game_->tutorialSettings(row.index);
-        EXPECT_EQ(lookup(s.strings, "Map"), row.map);
-        EXPECT_EQ(lookup(s.ints, "Duration"), row.duration);
-        EXPECT_EQ(lookup(s.ints, "Spawn interval"), 20);
-        EXPECT_EQ(lookup(s.ints, "Number to spawn"), row.toSpawn);
+        EXPECT_EQ(lookup(s.strings, IGame::mapSetting), row.map);
+        EXPECT_EQ(lookup(s.ints, durationSetting), row.duration);
+        EXPECT_EQ(lookup(s.ints, spawnIntervalSetting), 20);
+        EXPECT_EQ(lookup(s.ints, numberToSpawnSetting), row.toSpawn);
         for (const char* name : orderSettings)
             EXPECT_EQ(lookup(s.ints, name), row.orders && std::string(name) == row.orders ? row.count : 0) << name;
         EXPECT_EQ(s.ints.size(), 10u);
@@ -248,9 +250,9 @@ TEST_F(GlintmarchGameTest, CreatingARunningGameNeedsAKnownMapAndASharedOwner)
 {
     auto startWith = [](const GameSettings& settings) { return makeStart(settings, 0, {0}, 15); };
     GameSettings noMap = game_->makeDefaultSettings();
-    noMap.strings.erase("Map");
+    noMap.strings.erase(IGame::mapSetting);
     GameSettings unknown = game_->makeDefaultSettings();
-    unknown.strings["Map"] = "Nowhere";
+    unknown.strings[IGame::mapSetting] = "Nowhere";
     for (const GameSettings& settings : {noMap, unknown}) {
         EXPECT_EQ(errorOf<std::out_of_range>([&] { game_->createRunningGame(startWith(settings)); }), missingKeyError);
     }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "ByteReader.h"
+#include "RecordingHasher.h"
 #include "TerrainFixtures.h"
 #include "TextureCache.h"
 #include "WrapView.h"
@@ -82,17 +83,6 @@ const Marchling& byId(const PlayerState& player, uint16_t id)
     }
     throw std::runtime_error("no marchling " + std::to_string(id));
 }
-
-class ByteCaptureHasher : public IHasher {
-public:
-    void update(const void* data, size_t length) override
-    {
-        const auto* bytes = static_cast<const uint8_t*>(data);
-        captured.insert(captured.end(), bytes, bytes + length);
-    }
-    uint64_t digest() override { return 0; }
-    std::vector<uint8_t> captured;
-};
 
 // Three walking marchlings on flat ground, listed [id 1 at x 19, id 0 at x 22, id 2
 // falling at the entry x 20] after three ticks.
@@ -329,7 +319,7 @@ TEST(PlayerStateTest, HashesItsFieldsLittleEndianButNotWalkSpeed)
     PlayerState player(s);
     tick(terrain, player);
     ASSERT_TRUE(give(player, {0x00, 0x00, 0x00, 0x05, 0x01}));
-    ByteCaptureHasher hasher;
+    RecordingHasher hasher;
     player.hash(hasher);
     const std::vector<uint8_t> expected{
         2,    0,    0, 0,              // player
@@ -344,7 +334,7 @@ TEST(PlayerStateTest, HashesItsFieldsLittleEndianButNotWalkSpeed)
         1,                             // falling
         1,    0,    0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 5, 0, 0, 0, 5, 0, 0, 0, 7, 0, 0, 0,
     };
-    EXPECT_EQ(hasher.captured, expected);
+    EXPECT_EQ(hasher.bytes(), expected);
 
     const uint64_t before = digest(player);
     ASSERT_TRUE(give(player, {0x01, 0x02}));

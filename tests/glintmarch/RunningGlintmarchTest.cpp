@@ -14,6 +14,7 @@
 #include "ImGuiTestFrame.h"
 #include "MapLookup.h"
 #include "RunningGlintmarchFixture.h"
+#include "glintmarch/GlintmarchSettings.h"
 
 using namespace glintmarch_test;
 
@@ -31,7 +32,7 @@ protected:
                                              uint8_t delay, GameSettings settings,
                                              std::shared_ptr<SDL3App> app = nullptr)
     {
-        settings.strings["Map"] = mapName;
+        settings.strings[IGame::mapSetting] = mapName;
         return makeRunning(game_, images(), lookup(game_->maps(), mapName),
                            makeStart(settings, local, std::move(slots), delay, std::move(app)));
     }
@@ -78,7 +79,7 @@ protected:
 TEST_F(RunningGlintmarchTest, EndsAtTheDurationAndTakesTheResultAfterTheDelay)
 {
     GameSettings s = settings();
-    s.ints["Number to spawn"] = 200;
+    s.ints[numberToSpawnSetting] = 200;
     auto game = start("Astral Steps", 0, {0}, 15, s);
     EXPECT_EQ(game->endFrame(), 10800u);
     EXPECT_EQ(game->currentFrame(), 15u);
@@ -135,20 +136,20 @@ TEST_F(RunningGlintmarchTest, KeepsOnlyTheExitsOfTeamsInPlayAndResolvesNegativeC
 TEST_F(RunningGlintmarchTest, RefusesSettingsOutsideTheirRangeAndMissingSettings)
 {
     GameSettings negative = settings();
-    negative.ints["Number to spawn"] = -1;
+    negative.ints[numberToSpawnSetting] = -1;
     EXPECT_THROW(start("Astral Steps", 0, {0}, 1, negative), std::runtime_error);
     GameSettings zeroInterval = settings();
-    zeroInterval.ints["Spawn interval"] = 0;
+    zeroInterval.ints[spawnIntervalSetting] = 0;
     EXPECT_THROW(start("Astral Steps", 0, {0}, 1, zeroInterval), std::runtime_error);
     GameSettings missing = settings();
-    missing.ints.erase("Block orders");
+    missing.ints.erase(blockOrdersSetting);
     EXPECT_THROW(start("Astral Steps", 0, {0}, 1, missing), std::out_of_range);
 }
 
 TEST_F(RunningGlintmarchTest, ScoresExitsForTheExitsTeamWithTheStepTime)
 {
     GameSettings s = settings();
-    s.ints["Number to spawn"] = 1;
+    s.ints[numberToSpawnSetting] = 1;
     std::vector<std::vector<int64_t>> scores;
     for (int local : {0, 1}) {
         auto game = startOnFloor(local, 15, s);
@@ -179,7 +180,7 @@ TEST_F(RunningGlintmarchTest, ScoresExitsForTheExitsTeamWithTheStepTime)
 TEST_F(RunningGlintmarchTest, AnEarlyEndIsTheLastPlayersDoneStepPlusTheDelayOnEveryClient)
 {
     GameSettings s = settings();
-    s.ints["Number to spawn"] = 1;
+    s.ints[numberToSpawnSetting] = 1;
     for (uint8_t delay : {uint8_t{1}, uint8_t{15}}) {
         std::optional<uint32_t> agreedEnd;
         for (int local : {0, 1}) {
@@ -216,7 +217,7 @@ TEST_F(RunningGlintmarchTest, AnEarlyEndIsTheLastPlayersDoneStepPlusTheDelayOnEv
 TEST_F(RunningGlintmarchTest, LocalOrdersActAtOnceAndOthersWhenTheyArrive)
 {
     GameSettings s = settings();
-    s.ints["Spawn interval"] = 1;
+    s.ints[spawnIntervalSetting] = 1;
     auto game = startOnFloor(0, 15, s);
     advance(*game, 40, FrameOrders(2));
     ASSERT_FALSE(game->players()[0].marchlings().empty());
@@ -240,7 +241,7 @@ TEST_F(RunningGlintmarchTest, WalkSpeedGoesBeforeAPendingClick)
 {
     auto app = headlessApp();
     GameSettings s = settings();
-    s.ints["Spawn interval"] = 1;
+    s.ints[spawnIntervalSetting] = 1;
     auto game = start("Astral Steps", 0, {0}, 1, s, app);
     advance(*game, 30);
     SDL_Event key{};
@@ -297,8 +298,8 @@ TEST_F(RunningGlintmarchTest, ParsesOrderTexts)
 TEST_F(RunningGlintmarchTest, OrderAppliesWhenAMarchlingIsNearAndSupplyIsLeft)
 {
     GameSettings s = settings();
-    s.ints["Spawn interval"] = 1;
-    s.ints["Number to spawn"] = 1;
+    s.ints[spawnIntervalSetting] = 1;
+    s.ints[numberToSpawnSetting] = 1;
     auto game = startOnFloor(0, 1, s);
     advance(*game, 30, FrameOrders(2));
     ASSERT_EQ(game->players()[0].marchlings().size(), 1u);
@@ -311,7 +312,7 @@ TEST_F(RunningGlintmarchTest, OrderAppliesWhenAMarchlingIsNearAndSupplyIsLeft)
     EXPECT_FALSE(game->evaluateCondition("order_applies 2000,2000 dig_down"));
 
     GameSettings none = s;
-    none.ints["Dig down orders"] = 0;
+    none.ints[digDownOrdersSetting] = 0;
     auto empty = startOnFloor(0, 1, none);
     advance(*empty, 30, FrameOrders(2));
     EXPECT_FALSE(empty->evaluateCondition("order_applies " + near + " dig_down"));

@@ -26,6 +26,7 @@
 #include "IGame.h"
 #include "IRunningGame.h"
 #include "ImGuiTestFrame.h"
+#include "LobbyMessages.h"
 #include "LobbyState.h"
 #include "LoginHash.h"
 #include "MainLoopContext.h"
@@ -41,7 +42,7 @@ using Condition = std::function<bool(IAppState&)>;
 using Target = std::function<ImGuiID(IAppState&)>;
 
 constexpr uint64_t firstGameToken = 0x1000;
-constexpr uint8_t gameEndType = 11;
+constexpr uint8_t gameEndType = static_cast<uint8_t>(LobbyMessageType::GAME_END);
 
 // The mobile user interface played by a script, as a finger on a phone would: each step
 // waits for its condition, then either taps an item of the mobile pages (the pointer

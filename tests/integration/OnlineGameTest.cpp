@@ -44,6 +44,7 @@
 #include "TempDir.h"
 #include "UnansweredListener.h"
 #include "WireWriter.h"
+#include "glintmarch/GlintmarchSettings.h"
 #include "glintmarch/RunningGlintmarch.h"
 #include "skyvanes/SkyvanesGame.h"
 #include "snarvels/RunningSnarvels.h"
@@ -312,15 +313,15 @@ protected:
     // A friendly game for n players on "Wrapped Ledges", with marchlings coming quickly.
     GameSettings ledgesSettings() const
     {
-        GameSettings settings = registry.lookup("Glintmarch")->makeDefaultSettings();
-        settings.strings["Map"] = "Wrapped Ledges";
-        settings.ints["Spawn interval"] = 2;
+        GameSettings settings = registry.lookup(glintmarchTitle)->makeDefaultSettings();
+        settings.strings[IGame::mapSetting] = "Wrapped Ledges";
+        settings.ints[spawnIntervalSetting] = 2;
         return settings;
     }
     GameConfig ledgesConfig(int n) const
     {
         GameConfig config;
-        config.gameName = "Glintmarch";
+        config.gameName = glintmarchTitle;
         config.type = gameTypeFromSettings(ledgesSettings());
         config.delayFrames = delayFrames;
         config.minPlayers = static_cast<uint16_t>(n);
@@ -415,7 +416,7 @@ TEST_P(OnlineRoad, PlayersMeetInARoomPlayInLockstepAndAgreeOnTheResult)
     ASSERT_TRUE(decodeGameResult(outcomes[0].blob, result));
     EXPECT_EQ(result.frame, endFrame + delayFrames);
     EXPECT_EQ(outcomes[0].ownId, accountId);
-    const int32_t blockSupply = ledgesSettings().ints.at("Block orders");
+    const int32_t blockSupply = ledgesSettings().ints.at(blockOrdersSetting);
     for (int k = 0; k < n; ++k) {
         SCOPED_TRACE("client " + std::to_string(k));
         const Outcome& out = outcomes[static_cast<size_t>(k)];
@@ -634,7 +635,7 @@ TEST_F(OnlineGameTest, SinglePlayerCoopGameUploadsARecordingThatReplaysToTheSame
     clients.push_back(std::make_unique<Client>(app, lobby.port()));
 
     GameConfig config;
-    config.gameName = "Glintmarch";
+    config.gameName = glintmarchTitle;
     config.type = coopChallenge(0);
     config.delayFrames = delayFrames;
     const uint32_t endFrame = 240;

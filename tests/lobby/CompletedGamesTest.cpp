@@ -13,7 +13,9 @@
 #include "GameRecord.h"
 #include "GameRegistry.h"
 #include "GameResult.h"
+#include "GameTitles.h"
 #include "HighScoreStore.h"
+#include "IGame.h"
 #include "RatingTable.h"
 
 namespace {
@@ -49,10 +51,10 @@ GameRecord recordOf(std::vector<uint8_t> config, std::vector<PlayerId> ids, std:
 // the default settings {"Map": "A", "Rounds": 3}.
 class CompletedGamesTest : public testing::Test {
 protected:
-    GameRegistry registry_{{std::make_shared<FakeGame>("Glintmarch"), std::make_shared<FakeGame>("Skyvanes"),
-                            std::make_shared<FakeGame>("Snarvels")}};
-    HighScoreStore glintmarchHighScores_{"Glintmarch", 2};
-    HighScoreStore snarvelsHighScores_{"Snarvels", 1};
+    GameRegistry registry_{{std::make_shared<FakeGame>(glintmarchTitle), std::make_shared<FakeGame>(skyvanesTitle),
+                            std::make_shared<FakeGame>(snarvelsTitle)}};
+    HighScoreStore glintmarchHighScores_{glintmarchTitle, 2};
+    HighScoreStore snarvelsHighScores_{snarvelsTitle, 1};
     RatingTable glintmarchRatings_;
     RatingTable skyvanesRatings_;
     RatingTable snarvelsRatings_;
@@ -65,7 +67,7 @@ protected:
             {glintmarchHighScores_, snarvelsHighScores_, glintmarchRatings_, skyvanesRatings_, snarvelsRatings_});
     }
 
-    GameSettings snarvelsDefaults() const { return registry_.lookup("Snarvels")->makeDefaultSettings(); }
+    GameSettings snarvelsDefaults() const { return registry_.lookup(snarvelsTitle)->makeDefaultSettings(); }
 
     // How many entries each list and table holds.
     std::string summary() const
@@ -85,13 +87,13 @@ TEST_F(CompletedGamesTest, EachKindOfGameGoesToItsListOrTable)
     GameSettings changedRounds = snarvelsDefaults();
     changedRounds.ints["Rounds"] = 4;
     GameSettings changedMap = snarvelsDefaults();
-    changedMap.strings["Map"] = "B";
-    GameRecord disagreeing = recordOf(configBytes("Glintmarch", coopChallenge(0)), {ann, bo}, {0, 1}, twoTeams);
+    changedMap.strings[IGame::mapSetting] = "B";
+    GameRecord disagreeing = recordOf(configBytes(glintmarchTitle, coopChallenge(0)), {ann, bo}, {0, 1}, twoTeams);
     disagreeing.reportedResults[1] = resultBlob({{5, 2}, {3}});
-    GameRecord unreported = recordOf(configBytes("Glintmarch", coopChallenge(0)), {ann}, {0}, {});
-    std::vector<uint8_t> shortConfig = configBytes("Glintmarch", coopChallenge(1));
+    GameRecord unreported = recordOf(configBytes(glintmarchTitle, coopChallenge(0)), {ann}, {0}, {});
+    std::vector<uint8_t> shortConfig = configBytes(glintmarchTitle, coopChallenge(1));
     shortConfig.pop_back();
-    std::vector<uint8_t> longConfig = configBytes("Glintmarch", coopChallenge(1));
+    std::vector<uint8_t> longConfig = configBytes(glintmarchTitle, coopChallenge(1));
     longConfig.push_back(0x5A);
 
     struct Case {
@@ -100,53 +102,56 @@ TEST_F(CompletedGamesTest, EachKindOfGameGoesToItsListOrTable)
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {"co-op challenge", recordOf(configBytes("Glintmarch", coopChallenge(1)), {ann}, {0}, twoTeams),
+        {"co-op challenge", recordOf(configBytes(glintmarchTitle, coopChallenge(1)), {ann}, {0}, twoTeams),
          "glintmarch scores 0/1, snarvels scores 0, rated 0/0/0"},
-        {"co-op challenge of another game", recordOf(configBytes("Skyvanes", coopChallenge(0)), {ann}, {0}, twoTeams),
+        {"co-op challenge of another game",
+         recordOf(configBytes(skyvanesTitle, coopChallenge(0)), {ann}, {0}, twoTeams),
          "glintmarch scores 1/0, snarvels scores 0, rated 0/0/0"},
-        {"ranked Glintmarch", recordOf(configBytes("Glintmarch", rankedMatch(0)), {ann, bo, cy}, {0, 1, 2}, twoTeams),
+        {"ranked Glintmarch",
+         recordOf(configBytes(glintmarchTitle, rankedMatch(0)), {ann, bo, cy}, {0, 1, 2}, twoTeams),
          "glintmarch scores 0/0, snarvels scores 0, rated 3/0/0"},
-        {"ranked Skyvanes", recordOf(configBytes("Skyvanes", rankedMatch(0)), {ann, bo, cy}, {0, 1, 2}, twoTeams),
+        {"ranked Skyvanes", recordOf(configBytes(skyvanesTitle, rankedMatch(0)), {ann, bo, cy}, {0, 1, 2}, twoTeams),
          "glintmarch scores 0/0, snarvels scores 0, rated 0/3/0"},
-        {"ranked Snarvels", recordOf(configBytes("Snarvels", rankedMatch(0)), {ann, cy}, {0, 2}, twoTeams),
+        {"ranked Snarvels", recordOf(configBytes(snarvelsTitle, rankedMatch(0)), {ann, cy}, {0, 2}, twoTeams),
          "glintmarch scores 0/0, snarvels scores 0, rated 0/2/0"},
         {"friendly Snarvels alone",
-         recordOf(configBytes("Snarvels", gameTypeFromSettings(snarvelsDefaults())), {ann}, {0}, twoTeams),
+         recordOf(configBytes(snarvelsTitle, gameTypeFromSettings(snarvelsDefaults())), {ann}, {0}, twoTeams),
          "glintmarch scores 0/0, snarvels scores 1, rated 0/0/0"},
         {"friendly Snarvels together",
-         recordOf(configBytes("Snarvels", gameTypeFromSettings(snarvelsDefaults())), {ann, bo}, {0, 2}, twoTeams),
+         recordOf(configBytes(snarvelsTitle, gameTypeFromSettings(snarvelsDefaults())), {ann, bo}, {0, 2}, twoTeams),
          "glintmarch scores 0/0, snarvels scores 0, rated 0/0/2"},
         {"friendly Snarvels with a changed number setting",
-         recordOf(configBytes("Snarvels", gameTypeFromSettings(changedRounds)), {ann}, {0}, twoTeams),
+         recordOf(configBytes(snarvelsTitle, gameTypeFromSettings(changedRounds)), {ann}, {0}, twoTeams),
          "glintmarch scores 0/0, snarvels scores 0, rated 0/0/0"},
         {"friendly Snarvels on another map",
-         recordOf(configBytes("Snarvels", gameTypeFromSettings(changedMap)), {ann, bo}, {0, 1}, twoTeams),
+         recordOf(configBytes(snarvelsTitle, gameTypeFromSettings(changedMap)), {ann, bo}, {0, 1}, twoTeams),
          "glintmarch scores 0/0, snarvels scores 0, rated 0/0/0"},
         {"friendly Snarvels with a repeated id",
-         recordOf(configBytes("Snarvels", gameTypeFromSettings(snarvelsDefaults())), {ann, ann}, {0, 2}, twoTeams),
+         recordOf(configBytes(snarvelsTitle, gameTypeFromSettings(snarvelsDefaults())), {ann, ann}, {0, 2}, twoTeams),
          "glintmarch scores 0/0, snarvels scores 0, rated 0/0/0"},
         {"friendly game of another game",
-         recordOf(configBytes("Skyvanes", gameTypeFromSettings(snarvelsDefaults())), {ann}, {0}, twoTeams),
+         recordOf(configBytes(skyvanesTitle, gameTypeFromSettings(snarvelsDefaults())), {ann}, {0}, twoTeams),
          "glintmarch scores 0/0, snarvels scores 0, rated 0/0/0"},
         {"results that differ", disagreeing, "glintmarch scores 0/0, snarvels scores 0, rated 0/0/0"},
         {"no result reported", unreported, "glintmarch scores 0/0, snarvels scores 0, rated 0/0/0"},
         {"a co-op challenge the store lacks",
-         recordOf(configBytes("Glintmarch", coopChallenge(2)), {ann}, {0}, twoTeams),
+         recordOf(configBytes(glintmarchTitle, coopChallenge(2)), {ann}, {0}, twoTeams),
          "glintmarch scores 0/0, snarvels scores 0, rated 0/0/0"},
-        {"a negative co-op challenge", recordOf(configBytes("Glintmarch", coopChallenge(-1)), {ann}, {0}, twoTeams),
+        {"a negative co-op challenge", recordOf(configBytes(glintmarchTitle, coopChallenge(-1)), {ann}, {0}, twoTeams),
          "glintmarch scores 0/0, snarvels scores 0, rated 0/0/0"},
         {"a co-op result without teams",
-         recordOf(configBytes("Glintmarch", coopChallenge(0)), {ann}, {0}, resultBlob({})),
+         recordOf(configBytes(glintmarchTitle, coopChallenge(0)), {ann}, {0}, resultBlob({})),
          "glintmarch scores 0/0, snarvels scores 0, rated 0/0/0"},
         {"a ranked match the game lacks",
-         recordOf(configBytes("Skyvanes", rankedMatch(1)), {ann, bo, cy}, {0, 1, 2}, twoTeams),
+         recordOf(configBytes(skyvanesTitle, rankedMatch(1)), {ann, bo, cy}, {0, 1, 2}, twoTeams),
          "glintmarch scores 0/0, snarvels scores 0, rated 0/0/0"},
-        {"fewer slots than players", recordOf(configBytes("Skyvanes", rankedMatch(0)), {ann, bo, cy}, {0, 1}, twoTeams),
+        {"fewer slots than players",
+         recordOf(configBytes(skyvanesTitle, rankedMatch(0)), {ann, bo, cy}, {0, 1}, twoTeams),
          "glintmarch scores 0/0, snarvels scores 0, rated 0/0/0"},
-        {"a slot the map lacks", recordOf(configBytes("Skyvanes", rankedMatch(0)), {ann, bo}, {0, 7}, twoTeams),
+        {"a slot the map lacks", recordOf(configBytes(skyvanesTitle, rankedMatch(0)), {ann, bo}, {0, 7}, twoTeams),
          "glintmarch scores 0/0, snarvels scores 0, rated 0/0/0"},
         {"a team the result lacks",
-         recordOf(configBytes("Skyvanes", rankedMatch(0)), {ann, bo, cy}, {0, 1, 2}, resultBlob({{5}})),
+         recordOf(configBytes(skyvanesTitle, rankedMatch(0)), {ann, bo, cy}, {0, 1, 2}, resultBlob({{5}})),
          "glintmarch scores 0/0, snarvels scores 0, rated 0/0/0"},
         {"a configuration that does not decode", recordOf({}, {ann}, {0}, twoTeams),
          "glintmarch scores 0/0, snarvels scores 0, rated 0/0/0"},
@@ -157,8 +162,8 @@ TEST_F(CompletedGamesTest, EachKindOfGameGoesToItsListOrTable)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        glintmarchHighScores_ = HighScoreStore("Glintmarch", 2);
-        snarvelsHighScores_ = HighScoreStore("Snarvels", 1);
+        glintmarchHighScores_ = HighScoreStore(glintmarchTitle, 2);
+        snarvelsHighScores_ = HighScoreStore(snarvelsTitle, 1);
         glintmarchRatings_ = RatingTable();
         skyvanesRatings_ = RatingTable();
         snarvelsRatings_ = RatingTable();
@@ -172,8 +177,8 @@ TEST_F(CompletedGamesTest, EachKindOfGameGoesToItsListOrTable)
 TEST_F(CompletedGamesTest, HighScoresKeepTeamZerosScoresAndTheRecordId)
 {
     GameRecord challenge =
-        recordOf(configBytes("Glintmarch", coopChallenge(1)), {ann, bo}, {0, 1}, resultBlob({{7, -300}, {9}}));
-    GameRecord alone = recordOf(configBytes("Snarvels", gameTypeFromSettings(snarvelsDefaults())), {cy}, {3},
+        recordOf(configBytes(glintmarchTitle, coopChallenge(1)), {ann, bo}, {0, 1}, resultBlob({{7, -300}, {9}}));
+    GameRecord alone = recordOf(configBytes(snarvelsTitle, gameTypeFromSettings(snarvelsDefaults())), {cy}, {3},
                                 resultBlob({{3000, 512}}));
     process({challenge, alone}, 40, {40, 41});
     EXPECT_EQ(glintmarchHighScores_.lists()[1], (std::vector<HighScoreEntry>{{{7, -300}, 40}}));
@@ -182,7 +187,7 @@ TEST_F(CompletedGamesTest, HighScoresKeepTeamZerosScoresAndTheRecordId)
 
 TEST_F(CompletedGamesTest, FindsRecordsByIdAndSkipsIdsItDoesNotHold)
 {
-    const std::vector<uint8_t> config = configBytes("Glintmarch", coopChallenge(0));
+    const std::vector<uint8_t> config = configBytes(glintmarchTitle, coopChallenge(0));
     const std::vector<GameRecord> records = {recordOf(config, {ann}, {0}, resultBlob({{1}})),
                                              recordOf(config, {ann}, {0}, resultBlob({{2}})),
                                              recordOf(config, {ann}, {0}, resultBlob({{3}}))};
@@ -193,7 +198,7 @@ TEST_F(CompletedGamesTest, FindsRecordsByIdAndSkipsIdsItDoesNotHold)
 // Record ids are 16-bit: above 65535 the first index wraps, and so do the ids after it.
 TEST_F(CompletedGamesTest, FindsRecordsWhoseSixteenBitIdsWrap)
 {
-    const std::vector<uint8_t> config = configBytes("Glintmarch", coopChallenge(0));
+    const std::vector<uint8_t> config = configBytes(glintmarchTitle, coopChallenge(0));
     const std::vector<GameRecord> records = {recordOf(config, {ann}, {0}, resultBlob({{1}})),
                                              recordOf(config, {ann}, {0}, resultBlob({{2}}))};
     process(records, 0x1FFFF, {0xFFFF, 0, 1, 0xFFFE});
@@ -202,7 +207,7 @@ TEST_F(CompletedGamesTest, FindsRecordsWhoseSixteenBitIdsWrap)
 
 TEST_F(CompletedGamesTest, RatingsFollowTheOrderOfTheNewIds)
 {
-    const std::vector<uint8_t> config = configBytes("Skyvanes", rankedMatch(0));
+    const std::vector<uint8_t> config = configBytes(skyvanesTitle, rankedMatch(0));
     // Slots 0 and 2 are teams 0 and 1: Ann wins the first game, Bo the second.
     const std::vector<GameRecord> records = {recordOf(config, {ann, bo}, {0, 2}, resultBlob({{1}, {0}})),
                                              recordOf(config, {ann, bo}, {0, 2}, resultBlob({{0}, {1}}))};
@@ -225,8 +230,8 @@ TEST_F(CompletedGamesTest, RatingsFollowTheOrderOfTheNewIds)
 TEST_F(CompletedGamesTest, RankedGameWithRepeatedIdsIsReportedOnce)
 {
     testing::internal::CaptureStderr();
-    process({recordOf(configBytes("Glintmarch", rankedMatch(0)), {ann, bo, ann}, {0, 1, 2}, resultBlob({{5}, {3}}))}, 0,
-            {0});
+    process({recordOf(configBytes(glintmarchTitle, rankedMatch(0)), {ann, bo, ann}, {0, 1, 2}, resultBlob({{5}, {3}}))},
+            0, {0});
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Completed game has duplicate player ids, not updating ratings for this game.\n");
     EXPECT_TRUE(glintmarchRatings_.ranking(99).empty());
@@ -241,7 +246,7 @@ TEST_F(CompletedGamesTest, RecordsOfAGameTheRegistryLacksAreSkipped)
         recordOf(configBytes("Chess", rankedMatch(0)), {ann, bo}, {0, 1}, result),
         recordOf(configBytes("Chess", coopChallenge(0)), {ann}, {0}, result),
         recordOf(configBytes("Chess", gameTypeFromSettings(snarvelsDefaults())), {ann, bo}, {0, 1}, result),
-        recordOf(configBytes("Skyvanes", rankedMatch(0)), {ann, cy}, {0, 2}, result),
+        recordOf(configBytes(skyvanesTitle, rankedMatch(0)), {ann, cy}, {0, 2}, result),
     };
     ASSERT_NO_THROW(process(records, 0, {0, 1, 2, 3}));
     EXPECT_EQ(summary(), "glintmarch scores 0/0, snarvels scores 0, rated 0/2/0");
@@ -250,8 +255,8 @@ TEST_F(CompletedGamesTest, RecordsOfAGameTheRegistryLacksAreSkipped)
 TEST_F(CompletedGamesTest, FriendlySnarvelsWithoutTheSnarvelsDefinitionIsSkipped)
 {
     const GameRecord record =
-        recordOf(configBytes("Snarvels", gameTypeFromSettings(snarvelsDefaults())), {ann}, {0}, resultBlob({{5}}));
-    registry_ = GameRegistry({std::make_shared<FakeGame>("Glintmarch")});
+        recordOf(configBytes(snarvelsTitle, gameTypeFromSettings(snarvelsDefaults())), {ann}, {0}, resultBlob({{5}}));
+    registry_ = GameRegistry({std::make_shared<FakeGame>(glintmarchTitle)});
     ASSERT_NO_THROW(process({record}, 0, {0}));
     EXPECT_TRUE(snarvelsHighScores_.lists()[0].empty());
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "GameResult.h"
+#include "GameTitles.h"
 #include "HighScoreStore.h"
 
 namespace {
@@ -19,18 +20,18 @@ GameResult resultOf(std::vector<std::vector<int64_t>> teamScores)
 
 TEST(HighScoreStore, StartsWithEmptyLists)
 {
-    HighScoreStore store("Glintmarch", 3);
-    EXPECT_EQ(store.name(), "Glintmarch");
+    HighScoreStore store(glintmarchTitle, 3);
+    EXPECT_EQ(store.name(), glintmarchTitle);
     ASSERT_EQ(store.lists().size(), 3u);
     for (const std::vector<HighScoreEntry>& list : store.lists())
         EXPECT_TRUE(list.empty());
     EXPECT_EQ(store.selectedList(), 0u);
-    EXPECT_TRUE(HighScoreStore("Glintmarch", 0).lists().empty());
+    EXPECT_TRUE(HighScoreStore(glintmarchTitle, 0).lists().empty());
 }
 
 TEST(HighScoreStore, OrdersByScoresThenLaterGame)
 {
-    HighScoreStore store("Glintmarch", 2);
+    HighScoreStore store(glintmarchTitle, 2);
     store.insert(1, 5, resultOf({{10}, {99}}));
     store.insert(1, 7, resultOf({{10}}));
     store.insert(1, 3, resultOf({{12}}));
@@ -48,7 +49,7 @@ TEST(HighScoreStore, OrdersByScoresThenLaterGame)
 
 TEST(HighScoreStore, KeepsTheBestTwenty)
 {
-    HighScoreStore store("Snarvels", 1);
+    HighScoreStore store(snarvelsTitle, 1);
     for (uint16_t game = 0; game < 20; ++game)
         store.insert(0, game, resultOf({{100 + game}}));
     ASSERT_EQ(store.lists()[0].size(), 20u);
@@ -67,7 +68,7 @@ TEST(HighScoreStore, KeepsTheBestTwenty)
 
 TEST(HighScoreStore, IgnoresAMissingListOrAResultWithoutTeams)
 {
-    HighScoreStore store("Glintmarch", 2);
+    HighScoreStore store(glintmarchTitle, 2);
     store.insert(2, 1, resultOf({{5}}));
     store.insert(0xFFFFFFFFu, 1, resultOf({{5}}));
     store.insert(0, 1, resultOf({}));

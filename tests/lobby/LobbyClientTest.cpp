@@ -641,24 +641,38 @@ TEST_F(LobbyClientTest, RequestsGoOutWithTheirBodies)
     const Bytes file{0xF1, 0xF2};
     struct Request {
         std::function<void()> send;
-        uint8_t type;
+        LobbyMessageType type;
         Bytes body;
         const char* log;
     };
     const std::vector<Request> requests{
-        {[&] { s.client->joinRoom(3); }, 5, {0x03, 0x00}, "Sent MOVE_TO_GAME_ROOM message\n"},
-        {[&] { s.client->leaveRoom(); }, 5, {0xFF, 0xFF}, "Sent MOVE_TO_GAME_ROOM message\n"},
-        {[&] { s.client->moveToSlot(-1); }, 7, {0xFF, 0xFF}, "Sent MOVE_TO_SLOT message\n"},
-        {[&] { s.client->setReady(true); }, 6, {1}, "Sent SET_READY_STATE message\n"},
-        {[&] { s.client->createGame("Co-op", roomConfig, 1, 4, false, true); }, 8,
+        {[&] { s.client->joinRoom(3); },
+         LobbyMessageType::MOVE_TO_GAME_ROOM,
+         {0x03, 0x00},
+         "Sent MOVE_TO_GAME_ROOM message\n"},
+        {[&] { s.client->leaveRoom(); },
+         LobbyMessageType::MOVE_TO_GAME_ROOM,
+         {0xFF, 0xFF},
+         "Sent MOVE_TO_GAME_ROOM message\n"},
+        {[&] { s.client->moveToSlot(-1); },
+         LobbyMessageType::MOVE_TO_SLOT,
+         {0xFF, 0xFF},
+         "Sent MOVE_TO_SLOT message\n"},
+        {[&] { s.client->setReady(true); }, LobbyMessageType::SET_READY_STATE, {1}, "Sent SET_READY_STATE message\n"},
+        {[&] { s.client->createGame("Co-op", roomConfig, 1, 4, false, true); }, LobbyMessageType::CREATE_GAME,
          WireWriter().text("Co-op").sized(roomConfig).u16(1).u16(4).u8(0).u8(1).bytes(), "Sent CREATE_GAME message\n"},
-        {[&] { s.client->changeName("Ada"); }, 14, WireWriter().text("Ada").bytes(), "Sent CHANGE_NAME message\n"},
-        {[&] { s.client->reportGameEnd(std::nullopt); }, 11, Bytes(8, 0), "Sent GAME_END message\n"},
-        {[&] { s.client->reportGameEnd(result); }, 11, WireWriter().sized(encodeGameResult(result)).bytes(),
+        {[&] { s.client->changeName("Ada"); }, LobbyMessageType::CHANGE_NAME, WireWriter().text("Ada").bytes(),
+         "Sent CHANGE_NAME message\n"},
+        {[&] { s.client->reportGameEnd(std::nullopt); }, LobbyMessageType::GAME_END, Bytes(8, 0),
          "Sent GAME_END message\n"},
-        {[&] { s.client->uploadRecording(file); }, 20, WireWriter().sized(file).bytes(),
+        {[&] { s.client->reportGameEnd(result); }, LobbyMessageType::GAME_END,
+         WireWriter().sized(encodeGameResult(result)).bytes(), "Sent GAME_END message\n"},
+        {[&] { s.client->uploadRecording(file); }, LobbyMessageType::UPLOAD_RECORDING, WireWriter().sized(file).bytes(),
          "Sent UPLOAD_RECORDING message\n"},
-        {[&] { s.client->requestRecording(0x1234); }, 17, {0x34, 0x12}, "Sent REQUEST_RECORDING message\n"},
+        {[&] { s.client->requestRecording(0x1234); },
+         LobbyMessageType::REQUEST_RECORDING,
+         {0x34, 0x12},
+         "Sent REQUEST_RECORDING message\n"},
     };
     for (const Request& request : requests) {
         const size_t before = server_->received().size();
@@ -670,7 +684,7 @@ TEST_F(LobbyClientTest, RequestsGoOutWithTheirBodies)
             return server_->received().size() > before;
         }));
         const FakeLobbyServer::Received received = server_->received()[before];
-        EXPECT_EQ(received.type, request.type);
+        EXPECT_EQ(received.type, static_cast<uint8_t>(request.type));
         EXPECT_EQ(received.body, request.body) << request.log;
     }
 }

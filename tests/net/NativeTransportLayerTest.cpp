@@ -8,6 +8,7 @@
 #include "FakeClock.h"
 #include "FakeTcpServer.h"
 #include "FakeUdpPeer.h"
+#include "GameDatagrams.h"
 #include "NativeTransportLayer.h"
 #include "UnansweredListener.h"
 
@@ -66,7 +67,7 @@ TEST(NativeTransportLayer, GameServerPortWrapsAroundAndTheHandshakeCarriesTheTok
     std::thread answer([&] {
         if (auto d = gameServer.receive()) {
             hello = d->bytes;
-            gameServer.sendTo(d->sender, {2});
+            gameServer.sendTo(d->sender, confirmDatagram());
         }
     });
     NativeTransportLayer transport("127.0.0.1", basePort);

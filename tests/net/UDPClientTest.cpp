@@ -11,6 +11,7 @@
 #include "FakeClock.h"
 #include "FakeTcpServer.h"
 #include "FakeUdpPeer.h"
+#include "GameDatagrams.h"
 #include "UDPClient.h"
 
 namespace {
@@ -37,16 +38,17 @@ TEST(UDPClient, ExchangesDatagramsWithTheServerOnly)
     ASSERT_TRUE(client.isOpen());
     EXPECT_FALSE(client.diagnostics().has_value());
 
-    const Bytes order{3, 1, 2};
+    const Bytes order{kindByte(DatagramKind::orders), 1, 2};
+    const Bytes fromServer{kindByte(DatagramKind::orders), 7};
     ASSERT_TRUE(client.send(order.data(), order.size()));
     auto arrived = server.receive();
     ASSERT_TRUE(arrived);
     EXPECT_EQ(arrived->bytes, order);
 
-    stranger.sendTo(arrived->sender, {3, 0xEE});
-    server.sendTo(arrived->sender, {3, 7});
+    stranger.sendTo(arrived->sender, {kindByte(DatagramKind::orders), 0xEE});
+    server.sendTo(arrived->sender, fromServer);
     server.sendTo(arrived->sender, {});
-    server.sendTo(arrived->sender, {2});
+    server.sendTo(arrived->sender, confirmDatagram());
     std::vector<Bytes> got;
     pollUntil([&] {
         for (Bytes& d : receiveAll(client))
@@ -56,7 +58,7 @@ TEST(UDPClient, ExchangesDatagramsWithTheServerOnly)
     std::this_thread::sleep_for(10ms);
     for (Bytes& d : receiveAll(client))
         got.push_back(std::move(d));
-    EXPECT_EQ(got, (std::vector<Bytes>{{3, 7}, {2}}));
+    EXPECT_EQ(got, (std::vector<Bytes>{fromServer, confirmDatagram()}));
 }
 
 TEST(UDPClient, RefusesEmptySends)
@@ -101,7 +103,7 @@ TEST(UDPClientConfirmHandshake, SucceedsAgainstAServerThatConfirms)
     std::thread answer([&] {
         if (auto d = server.receive()) {
             hello = d->bytes;
-            server.sendTo(d->sender, {2});
+            server.sendTo(d->sender, confirmDatagram());
         }
     });
     EXPECT_NO_THROW(confirmDatagramChannel(client, token));
@@ -117,7 +119,7 @@ TEST(UDPClientConfirmHandshake, IgnoresAConfirmFromAnyoneButTheServer)
     std::thread forge([&] {
         if (auto d = server.receive())
             for (int i = 0; i < 20; ++i) {
-                stranger.sendTo(d->sender, {2});
+                stranger.sendTo(d->sender, confirmDatagram());
                 std::this_thread::sleep_for(5ms);
             }
     });
@@ -189,7 +191,7 @@ private:
 TEST(UDPClientConfirmHandshake, SendsTheHelloEvery200MillisecondsUntilConfirmed)
 {
     ScriptedChannel channel;
-    channel.arrivals_ = {{450ms, {2}}};
+    channel.arrivals_ = {{450ms, confirmDatagram()}};
     confirmDatagramChannel(channel, token, channel.timing());
 
     ASSERT_EQ(channel.sent_.size(), 3u);
@@ -200,13 +202,18 @@ TEST(UDPClientConfirmHandshake, SendsTheHelloEvery200MillisecondsUntilConfirmed)
         EXPECT_EQ(bytes, expectedHello);
 }
 
-TEST(UDPClientConfirmHandshake, OnlyADatagramStartingWithTwoConfirms)
+TEST(UDPClientConfirmHandshake, OnlyADatagramOfTheConfirmKindConfirms)
 {
     struct Case {
         Bytes datagram;
         bool confirms;
     };
-    const std::vector<Case> cases{{{2}, true}, {{2, 0xFF, 0xFF}, true}, {{}, false}, {{3, 2}, false}, {{1}, false},
+    const uint8_t confirm = kindByte(DatagramKind::confirm);
+    const std::vector<Case> cases{{{confirm}, true},
+                                  {{confirm, 0xFF, 0xFF}, true},
+                                  {{}, false},
+                                  {{kindByte(DatagramKind::orders), confirm}, false},
+                                  {{kindByte(DatagramKind::hello)}, false},
                                   {{0}, false}};
     for (const Case& c : cases) {
         ScriptedChannel channel;

@@ -9,6 +9,7 @@
 
 #include "ChunkedWorld.h"
 #include "ErrorOf.h"
+#include "GameTitles.h"
 #include "MapLookup.h"
 #include "StartRecords.h"
 #include "skyvanes/RunningSkyvanes.h"
@@ -24,7 +25,7 @@ protected:
 
 TEST_F(SkyvanesGameTest, DescribesTheMapChoiceDurationAndMissileSpeed)
 {
-    EXPECT_EQ(game_->name(), "Skyvanes");
+    EXPECT_EQ(game_->name(), skyvanesTitle);
     const auto& descriptors = game_->settingDescriptors();
     ASSERT_EQ(descriptors.size(), 3u);
     EXPECT_EQ(descriptors[0].name, "Map");

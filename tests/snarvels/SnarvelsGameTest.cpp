@@ -8,6 +8,7 @@
 
 #include "ErrorOf.h"
 #include "GameStartInfo.h"
+#include "GameTitles.h"
 #include "MapLookup.h"
 #include "SnarvelsFixture.h"
 #include "snarvels/RunningSnarvels.h"
@@ -24,7 +25,7 @@ protected:
 
 TEST_F(SnarvelsGameTest, OffersItsSettingsWithTheirRangesAndDefaults)
 {
-    EXPECT_EQ(game_->name(), "Snarvels");
+    EXPECT_EQ(game_->name(), snarvelsTitle);
     struct Expected {
         const char* name;
         const char* description;
@@ -136,7 +137,7 @@ TEST_F(SnarvelsGameTest, StartRecordsTheGameCannotPlayAreRefused)
         return settings;
     };
     GameSettings withoutGrowBy = defaults;
-    withoutGrowBy.ints.erase("Grow by");
+    withoutGrowBy.ints.erase(SnarvelsGame::growBySetting);
     MapInfo sharedTeams = Arena::map();
     sharedTeams.slotTeams = {0, 1, 1, 3};
     MapInfo missingExit = Arena::map();
@@ -157,13 +158,13 @@ TEST_F(SnarvelsGameTest, StartRecordsTheGameCannotPlayAreRefused)
         };
     };
     const Case cases[] = {
-        {"duration below its range", arenaWith(withInt("Duration", 29), {0}, Arena::map()),
+        {"duration below its range", arenaWith(withInt(SnarvelsGame::durationSetting, 29), {0}, Arena::map()),
          "Setting \"Duration\" is out of range: 29"},
-        {"start length above its range", arenaWith(withInt("Start length", 1201), {0}, Arena::map()),
+        {"start length above its range", arenaWith(withInt(SnarvelsGame::startLengthSetting, 1201), {0}, Arena::map()),
          "Setting \"Start length\" is out of range: 1201"},
-        {"growth below its range", arenaWith(withInt("Grow by", 49), {0}, Arena::map()),
+        {"growth below its range", arenaWith(withInt(SnarvelsGame::growBySetting, 49), {0}, Arena::map()),
          "Setting \"Grow by\" is out of range: 49"},
-        {"penalty below its range", arenaWith(withInt("Collision penalty", -1), {0}, Arena::map()),
+        {"penalty below its range", arenaWith(withInt(SnarvelsGame::collisionPenaltySetting, -1), {0}, Arena::map()),
          "Setting \"Collision penalty\" is out of range: -1"},
         {"no frame period", arenaWith(defaults, {0}, Arena::map(), 0), "A game needs a frame period"},
         {"slots sharing a team", arenaWith(defaults, {0, 1, 2}, sharedTeams, 16666),

@@ -9,6 +9,7 @@
 
 #include "GameRecord.h"
 #include "GameRegistry.h"
+#include "GameTitles.h"
 #include "HighScoreStore.h"
 #include "IAppState.h"
 #include "LobbyState.h"
@@ -47,8 +48,8 @@ public:
     LobbyState lobby;
     uint16_t ownPlayer = 0;
     PlayerDirectory directory;
-    HighScoreStore glintmarchScores{"Glintmarch", 0};
-    HighScoreStore snarvelsScores{"Snarvels", 1};
+    HighScoreStore glintmarchScores{glintmarchTitle, 0};
+    HighScoreStore snarvelsScores{snarvelsTitle, 1};
     RatingTable glintmarchRanks;
     RatingTable skyvanesRanks;
     RatingTable snarvelsRanks;

@@ -60,9 +60,9 @@ public:
         rounds.defaultValue = 3;
         settingDescriptors_.push_back(rounds);
 
-        coopChallenges_.push_back(challenge("Solo hidden", "Hidden", 1));
-        coopChallenges_.push_back(challenge("Pair on B", "B", 2));
-        rankedMatches_.push_back(challenge("Trio on A", "A", 3));
+        coopChallenges_.push_back(challengeOnMap("Solo hidden", 1, "Hidden"));
+        coopChallenges_.push_back(challengeOnMap("Pair on B", 2, "B"));
+        rankedMatches_.push_back(challengeOnMap("Trio on A", 3, "A"));
     }
 
     std::string name() const override { return name_; }
@@ -89,17 +89,6 @@ private:
         map.slotTeams = std::move(teams);
         map.listedOther = listed;
         return map;
-    }
-
-    Challenge challenge(const std::string& name, const std::string& map, uint16_t players) const
-    {
-        Challenge result;
-        result.name = name;
-        result.settings = makeDefaultSettings();
-        result.settings.strings["Map"] = map;
-        result.minPlayers = players;
-        result.maxPlayers = players;
-        return result;
     }
 
     std::string name_;

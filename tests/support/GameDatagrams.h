@@ -5,6 +5,18 @@
 
 #include "WireWriter.h"
 
+// The first byte of a datagram of that kind.
+inline constexpr uint8_t kindByte(DatagramKind kind)
+{
+    return static_cast<uint8_t>(kind);
+}
+
+// A game server's confirm of a hello.
+inline std::vector<uint8_t> confirmDatagram()
+{
+    return {kindByte(DatagramKind::confirm)};
+}
+
 // A client's hello to a game server: the game's authentication token.
 inline std::vector<uint8_t> helloDatagram(uint64_t token)
 {

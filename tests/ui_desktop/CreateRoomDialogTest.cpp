@@ -8,6 +8,7 @@
 #include "CreateRoomDialog.h"
 #include "FakeAppState.h"
 #include "GameConfig.h"
+#include "GameTitles.h"
 #include "ImGuiTestFrame.h"
 #include "LobbyScreen.h"
 #include "LobbyTestWindow.h"
@@ -24,7 +25,7 @@ const PlayerId ownId{1, 2, 3, 4, 5, 6, 7, 8};
 // A game without co-op challenges.
 class NoChallengeGame : public ScoreTextGame {
 public:
-    NoChallengeGame() : ScoreTextGame("Snarvels") { coopChallenges_.clear(); }
+    NoChallengeGame() : ScoreTextGame(snarvelsTitle) { coopChallenges_.clear(); }
 };
 
 class CreateRoomDialogTest : public ::testing::Test {
@@ -53,7 +54,7 @@ protected:
         return config;
     }
 
-    std::shared_ptr<IGame> glintmarch_ = std::make_shared<ScoreTextGame>("Glintmarch");
+    std::shared_ptr<IGame> glintmarch_ = std::make_shared<ScoreTextGame>(glintmarchTitle);
     ImGuiTestFrame ui_{ImVec2(1280.0f, 1000.0f)};  // room for the ranked match's teams above the buttons
     FakeAppState app_{{glintmarch_, std::make_shared<NoChallengeGame>()}};
     LobbyViewState view_;
@@ -66,9 +67,12 @@ TEST_F(CreateRoomDialogTest, FriendlyRoomPlaysTheEditedSettingsUpToTheMapsPlayer
     view_.delayFrames = 20;
     GameConfig config = created();
     GameSettings defaults = glintmarch_->makeDefaultSettings();
-    GameConfig expected{
-        "Glintmarch", gameTypeFromSettings(defaults), 20, 1, static_cast<uint16_t>(glintmarch_->maxPlayers(defaults)),
-        true};
+    GameConfig expected{glintmarchTitle,
+                        gameTypeFromSettings(defaults),
+                        20,
+                        1,
+                        static_cast<uint16_t>(glintmarch_->maxPlayers(defaults)),
+                        true};
     EXPECT_EQ(encodeGameConfig(config), encodeGameConfig(expected));
     EXPECT_EQ(view_.lobbyPage, 1);  // the page stays until the server puts the player in the room
 }
@@ -95,7 +99,7 @@ TEST_F(CreateRoomDialogTest, ChallengeAndRankedRoomsPlayTheirOwnCounts)
 
 TEST_F(CreateRoomDialogTest, GameWithoutChallengesOffersNoCoopRoom)
 {
-    view_.gameName = "Snarvels";
+    view_.gameName = snarvelsTitle;
     view_.gameTypeChoice = 1;
     EXPECT_THAT(ImGuiTestFrame::lines(ui_.frame(dialog_)), Contains("No co-op challenges available for this game."));
     ASSERT_TRUE(ui_.click(item("Create room"), dialog_));

@@ -14,6 +14,7 @@
 #include "GameConfig.h"
 #include "GameResult.h"
 #include "GameResults.h"
+#include "GameTitles.h"
 #include "ImGuiTestFrame.h"
 #include "LobbyClient.h"
 #include "LobbyScreen.h"
@@ -137,7 +138,7 @@ protected:
     std::unique_ptr<LobbyClient> client_;
 
     ImGuiTestFrame ui_{ImVec2(1280.0f, 1400.0f)};  // tall enough for a record's whole details
-    FakeAppState app_{{std::make_shared<ScoreTextGame>("Glintmarch")}};
+    FakeAppState app_{{std::make_shared<ScoreTextGame>(glintmarchTitle)}};
     LobbyViewState view_;
     std::vector<UIAction> actions_;
     ImGuiTestFrame::Draw tab_ = inTestWindow([this] { drawGameResultsTab(ui_.fonts(), view_, app_, actions_); });

@@ -7,6 +7,7 @@
 
 #include "FakeAppState.h"
 #include "FakeClock.h"
+#include "GameTitles.h"
 #include "ImGuiTestFrame.h"
 #include "LobbyScreen.h"
 #include "LobbyTestWindow.h"
@@ -37,7 +38,7 @@ protected:
     std::vector<std::string> lines(const ImGuiTestFrame::Draw& draw) { return ImGuiTestFrame::lines(ui_.frame(draw)); }
 
     ImGuiTestFrame ui_;
-    FakeAppState app_{{std::make_shared<ScoreTextGame>("Glintmarch")}};
+    FakeAppState app_{{std::make_shared<ScoreTextGame>(glintmarchTitle)}};
     FakeClock clock_;
     LobbyViewState view_;
     std::vector<UIAction> actions_;

@@ -9,6 +9,7 @@
 #include "GameBuilders.h"
 #include "GameConfig.h"
 #include "GameResult.h"
+#include "GameTitles.h"
 #include "ImGuiTestFrame.h"
 #include "OfflinePages.h"
 #include "ScriptedRunningGame.h"
@@ -23,7 +24,7 @@ namespace {
 // The tutorial game with three tutorials.
 class TutorialGame : public ScoreTextGame {
 public:
-    TutorialGame() : ScoreTextGame("Glintmarch") {}
+    TutorialGame() : ScoreTextGame(glintmarchTitle) {}
     uint16_t tutorialCount() const override { return 3; }
     TutorialInfo tutorialInfo(uint16_t index) const override
     {

@@ -10,6 +10,7 @@
 #include "FakeAppState.h"
 #include "GameBuilders.h"
 #include "GameConfig.h"
+#include "GameTitles.h"
 #include "HexPrefix.h"
 #include "ImGuiTestFrame.h"
 #include "LobbyScreen.h"
@@ -72,7 +73,7 @@ protected:
     }
 
     ImGuiTestFrame ui_;
-    FakeAppState app_{{std::make_shared<ScoreTextGame>("Glintmarch")}};
+    FakeAppState app_{{std::make_shared<ScoreTextGame>(glintmarchTitle)}};
     LobbyViewState view_;
     std::vector<UIAction> actions_;
     ImGuiTestFrame::Draw overview_ = inTestWindow([this] { drawRoomsAndPlayers(view_, app_, actions_); });

@@ -9,6 +9,7 @@
 
 #include "FakeAppState.h"
 #include "FakeClock.h"
+#include "GameTitles.h"
 #include "ImGuiHelpers.h"
 #include "ImGuiTestFrame.h"
 #include "LobbyMessages.h"
@@ -23,7 +24,7 @@ namespace {
 class UITest : public ::testing::Test {
 protected:
     ImGuiTestFrame frames_;
-    std::shared_ptr<IGame> definition_ = std::make_shared<ScoreTextGame>("Glintmarch");
+    std::shared_ptr<IGame> definition_ = std::make_shared<ScoreTextGame>(glintmarchTitle);
     FakeAppState app_{{definition_}};
     FakeClock clock_;
     UI ui_{frames_.sharedFonts(), clock_};
