@@ -30,11 +30,7 @@ constexpr ImVec4 hoveredCardTint(0.2f, 0.2f, 0.5f, 0.1f);
 constexpr ImVec4 roomButton(0.1f, 0.3f, 0.6f, 1.0f);
 constexpr ImVec4 roomButtonHovered(0.2f, 0.4f, 0.8f, 1.0f);
 constexpr ImVec4 roomButtonActive(0.1f, 0.2f, 0.5f, 1.0f);
-// Player cards: the own card warm and outlined, the others cool.
-constexpr ImVec4 ownCardBackground(0.25f, 0.2f, 0.1f, 1.0f);
-constexpr ImVec4 ownCardBorder(1.0f, 0.8f, 0.2f, 0.8f);
-constexpr ImVec4 otherCardBackground(0.15f, 0.15f, 0.2f, 1.0f);
-constexpr ImVec4 readyBoxBackground(0.3f, 0.3f, 0.35f, 1.0f);
+// The shape of the player cards; their colours are the palette's.
 constexpr float playerCardRounding = 12.0f;
 constexpr float ownCardBorderSize = 2.0f;
 constexpr float playerCardInset = 50.0f;  // the cards are this much narrower than the list
@@ -489,13 +485,13 @@ void drawPlayerCard(IAppState& app, uint16_t player, const PlayerRecord& record,
     int styleVars = 1;
     int styleColours = 1;
     if (isOwn) {
-        ImGui::PushStyleColor(ImGuiCol_ChildBg, ownCardBackground);
-        ImGui::PushStyleColor(ImGuiCol_Border, ownCardBorder);
+        ImGui::PushStyleColor(ImGuiCol_ChildBg, palette::ownCardBackground);
+        ImGui::PushStyleColor(ImGuiCol_Border, palette::ownCardBorder);
         ImGui::PushStyleVar(ImGuiStyleVar_ChildBorderSize, ownCardBorderSize);
         ++styleVars;
         ++styleColours;
     } else {
-        ImGui::PushStyleColor(ImGuiCol_ChildBg, otherCardBackground);
+        ImGui::PushStyleColor(ImGuiCol_ChildBg, palette::otherCardBackground);
     }
     if (ImGui::BeginChild("##card", ImVec2(width - playerCardInset, 0.0f),
                           ImGuiChildFlags_Borders | ImGuiChildFlags_AutoResizeY)) {
@@ -528,7 +524,7 @@ void drawPlayerCard(IAppState& app, uint16_t player, const PlayerRecord& record,
                 if (found != room->members.end())
                     ready = memberReady(*room, static_cast<std::size_t>(found - room->members.begin()));
             }
-            ImGui::PushStyleColor(ImGuiCol_FrameBg, readyBoxBackground);
+            ImGui::PushStyleColor(ImGuiCol_FrameBg, palette::readyBoxBackground);
             {
                 DisabledWithTooltip disabled(!isOwn, nullptr);
                 if (ImGui::Checkbox("Ready", &ready))
