@@ -1,6 +1,6 @@
 #include "skyvanes/MissileState.h"
 
-#include "ByteWriter.h"
+#include "HashFeed.h"
 #include "SineTable.h"
 #include "XXHashHasher.h"
 #include "skyvanes/SkyvanesTuning.h"
@@ -45,25 +45,24 @@ void MissileState::steer(FixedVector aim, int32_t thrust)
     ++age;
 }
 
-void MissileState::writeTo(ByteWriter& out) const
+void MissileState::hash(IHasher& hasher) const
 {
-    out.writeU32(static_cast<uint32_t>(position.x));
-    out.writeU32(static_cast<uint32_t>(position.y));
-    out.writeU32(static_cast<uint32_t>(velocity.x));
-    out.writeU32(static_cast<uint32_t>(velocity.y));
-    out.writeU16(heading);
-    out.writeI16(owner);
-    out.writeI16(target);
-    out.writeU32(launchFrame);
-    out.writeU32(age);
+    HashFeed out(hasher);
+    out.feed(position.x);
+    out.feed(position.y);
+    out.feed(velocity.x);
+    out.feed(velocity.y);
+    out.feed(heading);
+    out.feed(owner);
+    out.feed(target);
+    out.feed(launchFrame);
+    out.feed(age);
 }
 
 FixedVector hashPair(uint32_t a, uint16_t b)
 {
-    ByteWriter value;
-    value.writeU64(uint64_t{a} * 65536 + b);
     XXHashHasher hasher;
-    hasher.update(value.bytes().data(), value.bytes().size());
+    HashFeed(hasher).feed(uint64_t{a} * 65536 + b);
     const uint64_t digest = hasher.digest();
     return {static_cast<int8_t>(digest & 0xFF), static_cast<int8_t>((digest >> 8) & 0xFF)};
 }

@@ -4,7 +4,7 @@
 
 #include "CollisionBitmap.h"
 
-class ByteWriter;
+class IHasher;
 
 // One guided missile. Every field up to age is simulation state and part of the state
 // checksum; the draw fields only say where the display shows it.
@@ -28,8 +28,8 @@ struct MissileState {
     // (straight at the aim once it has turned past it) and moves.
     void steer(FixedVector aim, int32_t thrust);
 
-    // The checksum bytes of the missile.
-    void writeTo(ByteWriter& out) const;
+    // Feeds the missile's simulation fields to the state checksum, in order.
+    void hash(IHasher& hasher) const;
 };
 
 // The launch jitter of a shot: two signed bytes of the XXH3-64 digest of a * 65536 + b

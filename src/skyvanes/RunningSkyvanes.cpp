@@ -11,7 +11,6 @@
 #include <SDL3/SDL.h>
 
 #include "AssertCondition.h"
-#include "ByteWriter.h"
 #include "Clock.h"
 #include "GameStartInfo.h"
 #include "MapLookup.h"
@@ -438,16 +437,12 @@ void RunningSkyvanes::result(GameResult& out)
 
     XXHashHasher missileDigest;
     world_.hash(missileDigest);
-    ByteWriter missileBytes;
     for (const MissileState& missile : missiles_)
-        missile.writeTo(missileBytes);
-    missileDigest.update(missileBytes.bytes().data(), missileBytes.bytes().size());
+        missile.hash(missileDigest);
 
-    ByteWriter shipBytes;
-    for (const ShipState& ship : ships_)
-        ship.writeTo(shipBytes);
     XXHashHasher shipDigest;
-    shipDigest.update(shipBytes.bytes().data(), shipBytes.bytes().size());
+    for (const ShipState& ship : ships_)
+        ship.hash(shipDigest);
     out.stateChecksum = missileDigest.digest() ^ shipDigest.digest();
 
     out.teamScores.clear();

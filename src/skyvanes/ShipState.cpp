@@ -1,7 +1,7 @@
 #include "skyvanes/ShipState.h"
 
 #include "AssertCondition.h"
-#include "ByteWriter.h"
+#include "HashFeed.h"
 #include "SineTable.h"
 #include "skyvanes/SkyvanesOrders.h"
 #include "skyvanes/SkyvanesTuning.h"
@@ -102,24 +102,25 @@ void ShipState::updateTargetLock(const std::vector<ShipState>& ships)
     }
 }
 
-void ShipState::writeTo(ByteWriter& out) const
+void ShipState::hash(IHasher& hasher) const
 {
-    out.writeU32(static_cast<uint32_t>(position.x));
-    out.writeU32(static_cast<uint32_t>(position.y));
-    out.writeU32(static_cast<uint32_t>(velocity.x));
-    out.writeU32(static_cast<uint32_t>(velocity.y));
-    out.writeU16(heading);
-    out.writeU32(static_cast<uint32_t>(bounceCooldown));
-    out.writeU8(keys);
-    out.writeU32(static_cast<uint32_t>(health));
-    out.writeU32(static_cast<uint32_t>(missiles));
-    out.writeU32(static_cast<uint32_t>(reloadCountdown));
-    out.writeU32(static_cast<uint32_t>(spareCountdown));
-    out.writeBool(lockTarget.has_value());
+    HashFeed out(hasher);
+    out.feed(position.x);
+    out.feed(position.y);
+    out.feed(velocity.x);
+    out.feed(velocity.y);
+    out.feed(heading);
+    out.feed(bounceCooldown);
+    out.feed(keys);
+    out.feed(health);
+    out.feed(missiles);
+    out.feed(reloadCountdown);
+    out.feed(spareCountdown);
+    out.feed(lockTarget.has_value());
     if (lockTarget)
-        out.writeU16(*lockTarget);
-    out.writeU32(static_cast<uint32_t>(lockFarFrames));
-    out.writeBool(deathFrame.has_value());
+        out.feed(*lockTarget);
+    out.feed(lockFarFrames);
+    out.feed(deathFrame.has_value());
     if (deathFrame)
-        out.writeU32(*deathFrame);
+        out.feed(*deathFrame);
 }

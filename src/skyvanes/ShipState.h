@@ -6,7 +6,7 @@
 
 #include "CollisionBitmap.h"
 
-class ByteWriter;
+class IHasher;
 
 // What one frame of a ship's own flight did.
 struct ShipControl {
@@ -65,6 +65,6 @@ struct ShipState {
     // the lock's target.
     void updateTargetLock(const std::vector<ShipState>& ships);
 
-    // The checksum bytes of the ship.
-    void writeTo(ByteWriter& out) const;
+    // Feeds the ship's fields to the state checksum, in order.
+    void hash(IHasher& hasher) const;
 };

@@ -11,7 +11,6 @@
 #include <SDL3/SDL.h>
 
 #include "AssertCondition.h"
-#include "ByteWriter.h"
 #include "Clock.h"
 #include "GameStartInfo.h"
 #include "MapLookup.h"
@@ -416,11 +415,9 @@ void RunningSnarvels::result(GameResult& out)
     out.frame = frame_;
     XXHashHasher worldHasher;
     world_.hash(worldHasher);
-    ByteWriter heads;
-    for (const SnarvelState& snarvel : snarvels_)
-        snarvel.writeChecksumBytes(heads);
     XXHashHasher headHasher;
-    headHasher.update(heads.bytes().data(), heads.bytes().size());
+    for (const SnarvelState& snarvel : snarvels_)
+        snarvel.hash(headHasher);
     out.stateChecksum = worldHasher.digest() ^ headHasher.digest();
     out.teamScores.clear();
     for (size_t j = 0; j < snarvels_.size(); ++j)

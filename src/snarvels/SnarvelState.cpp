@@ -1,17 +1,18 @@
 #include "snarvels/SnarvelState.h"
 
-#include "ByteWriter.h"
+#include "HashFeed.h"
 
-void SnarvelState::writeChecksumBytes(ByteWriter& out) const
+void SnarvelState::hash(IHasher& hasher) const
 {
-    out.writeU32(static_cast<uint32_t>(position.x));
-    out.writeU32(static_cast<uint32_t>(position.y));
-    out.writeU32(static_cast<uint32_t>(velocity.x));
-    out.writeU32(static_cast<uint32_t>(velocity.y));
-    out.writeU16(heading);
-    out.writeU32(static_cast<uint32_t>(bounceCooldown));
-    out.writeU8(controls);
-    out.writeBool(reserved.has_value());
+    HashFeed out(hasher);
+    out.feed(position.x);
+    out.feed(position.y);
+    out.feed(velocity.x);
+    out.feed(velocity.y);
+    out.feed(heading);
+    out.feed(bounceCooldown);
+    out.feed(controls);
+    out.feed(reserved.has_value());
     if (reserved)
-        out.writeU32(static_cast<uint32_t>(*reserved));
+        out.feed(*reserved);
 }

@@ -5,7 +5,7 @@
 
 #include "CollisionBitmap.h"
 
-class ByteWriter;
+class IHasher;
 
 // A snarvel's head: it moves by its velocity every frame it is not recovering from a
 // bounce. Positions and velocities are in 1/256 world pixel, y upwards.
@@ -21,8 +21,8 @@ struct SnarvelState {
     // Never present in this game; its presence byte is part of the state checksum.
     std::optional<int32_t> reserved;
 
-    // The bytes the state checksum takes from this head: position, velocity, heading,
-    // bounceCooldown, controls and the reserved value's presence byte (with the value
-    // after it when present).
-    void writeChecksumBytes(ByteWriter& out) const;
+    // Feeds the state checksum what it takes from this head: position, velocity, heading,
+    // bounceCooldown, controls and the reserved value's presence (with the value after it
+    // when present).
+    void hash(IHasher& hasher) const;
 };

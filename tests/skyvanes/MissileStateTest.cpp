@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <xxhash.h>
 
-#include "ByteWriter.h"
+#include "RecordingHasher.h"
 #include "SineTable.h"
 #include "WireWriter.h"
 #include "skyvanes/SkyvanesTuning.h"
@@ -90,8 +90,8 @@ TEST(MissileState, ChecksumBytesHoldTheSimulationFieldsOnly)
     missile.target = 2;
     missile.launchFrame = 0x01020304;
     missile.drawPosition = {99, 99};
-    ByteWriter out;
-    missile.writeTo(out);
+    RecordingHasher out;
+    missile.hash(out);
     const std::vector<uint8_t> expected{0xFF, 0xFF, 0xFF, 0xFF, 2, 0, 0, 0, 3, 0, 0, 0,  0xFC, 0xFF, 0xFF,
                                         0xFF, 0x34, 0x12, 1,    0, 2, 0, 4, 3, 2, 1, 30, 0,    0,    0};
     EXPECT_EQ(out.bytes(), expected);
