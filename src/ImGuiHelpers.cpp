@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <SDL3/SDL_misc.h>
+#include <imgui_internal.h>
 
 #include "Fonts.h"
 #include "Palette.h"
@@ -192,4 +193,28 @@ const std::string& versionString(uint32_t version)
     static const std::string text = std::to_string(version / 1000000) + "." + std::to_string(version % 1000000 / 1000) +
         "." + std::to_string(version % 1000);
     return text;
+}
+
+float clearOfEdgeWindows(const char* windowName, ScreenEdge edge)
+{
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const ImGuiWindow* own = ImGui::FindWindowByName(windowName);
+    const float width = own ? own->Size.x : 0.0f;
+    const float left = (display.x - width) * 0.5f;
+    const float right = left + width;
+    float y = edge == ScreenEdge::Top ? 0.0f : display.y;
+    const ImGuiWindowFlags passing = ImGuiWindowFlags_ChildWindow | ImGuiWindowFlags_Tooltip | ImGuiWindowFlags_Popup;
+    for (const ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
+        if (window == own || !window->Active || window->Hidden || window->IsFallbackWindow ||
+            (window->Flags & passing) != 0)
+            continue;
+        const ImRect box = window->Rect();
+        if (box.Min.x >= right || box.Max.x <= left)
+            continue;
+        if (edge == ScreenEdge::Top && box.Min.y <= 0.0f)
+            y = std::max(y, box.Max.y);
+        else if (edge == ScreenEdge::Bottom && box.Max.y >= display.y)
+            y = std::min(y, box.Min.y);
+    }
+    return y;
 }

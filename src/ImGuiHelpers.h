@@ -54,3 +54,11 @@ extern std::function<bool(const char* url)> openUrl;
 
 // The version as three numbers joined by points: 1008 reads 0.1.8.
 const std::string& versionString(uint32_t version);
+
+enum class ScreenEdge { Top, Bottom };
+// Where a window centred horizontally on the display's top or bottom edge should rest so
+// that it stays readable: the edge itself, or just beyond the farthest other window of this
+// frame that rests on that edge and would overlap it (an interface window in a corner).
+// Tooltips, popups and child windows do not count. The window's width is that of its
+// previous frame (such windows fit their content).
+float clearOfEdgeWindows(const char* windowName, ScreenEdge edge);

@@ -7,12 +7,12 @@
 
 #include <SDL3/SDL.h>
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include "AssertCondition.h"
 #include "Fonts.h"
 #include "GameStartInfo.h"
 #include "ImGuiGuards.h"
+#include "ImGuiHelpers.h"
 #include "MapLookup.h"
 #include "Palette.h"
 #include "SDL3App.h"
@@ -103,33 +103,10 @@ bool imageToggleButton(SDL_Texture* texture, const char* label, ImVec2 size, boo
     return clicked;
 }
 
-// The heads-up display's bottom line, centred on the display's bottom edge.
+// The heads-up display's windows: the activity selector centred on the display's top edge,
+// the bottom line centred on its bottom edge.
+constexpr const char* activitySelectorWindow = "##ActivitySelector";
 constexpr const char* teamInfoWindow = "##TeamInfo";
-
-// Where the bottom edge of the bottom line goes: the display's bottom, or just above the
-// highest other window of this frame that rests on that edge (the interface's status box in
-// a corner) and would reach into the line, so that the line stays readable. The line's
-// width is that of its previous frame (it is fitted to its content).
-float teamInfoBottom(const ImGuiIO& io)
-{
-    const ImGuiWindow* line = ImGui::FindWindowByName(teamInfoWindow);
-    const float width = line ? line->Size.x : 0.0f;
-    const float left = (io.DisplaySize.x - width) * 0.5f;
-    const float right = left + width;
-    float bottom = io.DisplaySize.y;
-    // Tooltips, popups and child windows come and go with the mouse or live inside others.
-    const ImGuiWindowFlags passing = ImGuiWindowFlags_ChildWindow | ImGuiWindowFlags_Tooltip | ImGuiWindowFlags_Popup;
-    for (const ImGuiWindow* window : GImGui->Windows) {
-        if (window == line || !window->Active || window->Hidden || window->IsFallbackWindow ||
-            (window->Flags & passing) != 0)
-            continue;
-        const ImRect box = window->Rect();
-        const bool onBottomEdge = box.Max.y >= io.DisplaySize.y;
-        if (onBottomEdge && box.Min.x < right && box.Max.x > left)
-            bottom = std::min(bottom, box.Min.y);
-    }
-    return bottom;
-}
 
 ImVec2 textureSize(SDL_Texture* texture)
 {
@@ -622,9 +599,11 @@ void RunningGlintmarch::drawActivitySelector(const std::array<int32_t, activityC
     ImGui::PushStyleColor(ImGuiCol_WindowBg, hudBackground);
     float selectorBottom = 0.0f;
     {
-        ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, 0.0f), ImGuiCond_Always, ImVec2(0.5f, 0.0f));
+        ImGui::SetNextWindowPos(
+            ImVec2(io.DisplaySize.x * 0.5f, clearOfEdgeWindows(activitySelectorWindow, ScreenEdge::Top)),
+            ImGuiCond_Always, ImVec2(0.5f, 0.0f));
         ImGui::SetNextWindowSize(ImVec2(0.0f, 0.0f), ImGuiCond_Always);
-        const bool visible = ImGui::Begin("##ActivitySelector", nullptr, hudWindowFlags);
+        const bool visible = ImGui::Begin(activitySelectorWindow, nullptr, hudWindowFlags);
         WindowEndGuard endSelector(true, true);
         if (visible) {
             for (uint8_t activity = 0; activity < activityCount; ++activity) {
@@ -687,7 +666,8 @@ void RunningGlintmarch::drawTeamInfo(Fonts& fonts, const std::vector<int32_t>& e
 {
     const ImGuiIO& io = ImGui::GetIO();
     ImGui::PushStyleColor(ImGuiCol_WindowBg, hudBackground);
-    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, teamInfoBottom(io)), ImGuiCond_Always, ImVec2(0.5f, 1.0f));
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, clearOfEdgeWindows(teamInfoWindow, ScreenEdge::Bottom)),
+                            ImGuiCond_Always, ImVec2(0.5f, 1.0f));
     ImGui::SetNextWindowSize(ImVec2(0.0f, 0.0f), ImGuiCond_Always);
     {
         const bool visible = ImGui::Begin(teamInfoWindow, nullptr, hudWindowFlags);

@@ -171,7 +171,6 @@ RunningSkyvanes::RunningSkyvanes(std::shared_ptr<SkyvanesGame> game, const GameS
     predictedShip_ = ships_[static_cast<size_t>(localPlayer_)];
 
     endFrame_ = static_cast<uint32_t>(static_cast<uint64_t>(duration) * 1000000 / framePeriodMicros_);
-    lastTicks_ = static_cast<uint32_t>(SDL_GetTicks());
 
     // The ships wait out the delay frames, so that the first frameAdvance starts with a
     // full position history.
@@ -497,7 +496,7 @@ void RunningSkyvanes::update()
 void RunningSkyvanes::updateWith(const bool* keys, uint64_t nowMillis)
 {
     const auto now = static_cast<uint32_t>(nowMillis);
-    const float dt = static_cast<float>(now - lastTicks_) / 1000.0f;
+    const float dt = lastTicks_ ? static_cast<float>(now - *lastTicks_) / 1000.0f : 0.0f;
     lastTicks_ = now;
 
     // Left wins over right, thrust over brake.

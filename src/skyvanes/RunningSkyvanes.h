@@ -114,7 +114,7 @@ private:
     std::optional<uint32_t> lockSearchFrame_;
 
     Camera camera_;
-    uint32_t lastTicks_ = 0;
+    std::optional<uint32_t> lastTicks_;  // the first update only notes the time
     uint8_t heldKeys_ = 0;
     bool fireRequested_ = false;
     bool lockRequested_ = false;

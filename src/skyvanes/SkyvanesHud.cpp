@@ -6,11 +6,16 @@
 #include <imgui.h>
 
 #include "ImGuiGuards.h"
+#include "ImGuiHelpers.h"
 #include "Palette.h"
 #include "TeamColours.h"
 #include "skyvanes/SkyvanesTuning.h"
 
 namespace {
+
+// The status bar rests on the display's top edge, the info line on its bottom edge.
+constexpr const char* statusBarWindow = "##StatusBar";
+constexpr const char* infoLineWindow = "##TeamInfo";
 
 const ImGuiWindowFlags hudWindowFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
     ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse |
@@ -43,9 +48,10 @@ void gap()
 void SkyvanesHud::drawStatusBar(const SkyvanesStatus& status)
 {
     const ImGuiIO& io = ImGui::GetIO();
-    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, 0.0f), ImGuiCond_Always, ImVec2(0.5f, 0.0f));
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, clearOfEdgeWindows(statusBarWindow, ScreenEdge::Top)),
+                            ImGuiCond_Always, ImVec2(0.5f, 0.0f));
     ImGui::SetNextWindowSize(ImVec2(0.0f, 0.0f), ImGuiCond_Always);
-    const bool visible = ImGui::Begin("##StatusBar", nullptr, hudWindowFlags);
+    const bool visible = ImGui::Begin(statusBarWindow, nullptr, hudWindowFlags);
     WindowEndGuard endWindow(true, true);
     if (!visible)
         return;
@@ -80,10 +86,11 @@ void SkyvanesHud::drawInfoLine(uint16_t slot, int32_t team, int64_t remainingSec
 {
     const ImGuiIO& io = ImGui::GetIO();
     ImGui::PushStyleColor(ImGuiCol_WindowBg, infoBackground);
-    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y), ImGuiCond_Always, ImVec2(0.5f, 1.0f));
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, clearOfEdgeWindows(infoLineWindow, ScreenEdge::Bottom)),
+                            ImGuiCond_Always, ImVec2(0.5f, 1.0f));
     ImGui::SetNextWindowSize(ImVec2(0.0f, 0.0f), ImGuiCond_Always);
     {
-        const bool visible = ImGui::Begin("##TeamInfo", nullptr, hudWindowFlags);
+        const bool visible = ImGui::Begin(infoLineWindow, nullptr, hudWindowFlags);
         WindowEndGuard endWindow(true, true);
         if (visible) {
             if (team != slot) {

@@ -202,7 +202,6 @@ RunningSnarvels::RunningSnarvels(std::shared_ptr<SnarvelsGame> game, const GameS
 
     if (app_)
         camera_.zoom = static_cast<float>(std::min(app_->width_, app_->height_)) / startZoomDivisor;
-    lastTicks_ = static_cast<uint32_t>(SDL_GetTicks());
 
     // The predicted head starts delayFrames frames ahead; the shared heads wait.
     for (uint8_t i = 0; i < delayFrames_; ++i) {
@@ -485,7 +484,7 @@ void RunningSnarvels::updateWith(const bool* keys, uint64_t nowMillis)
     if (!app_)
         return;
     const auto now = static_cast<uint32_t>(nowMillis);
-    const float dt = static_cast<float>(now - lastTicks_) / 1000.0f;
+    const float dt = lastTicks_ ? static_cast<float>(now - *lastTicks_) / 1000.0f : 0.0f;
     lastTicks_ = now;
     if (keys[SDL_SCANCODE_Q])
         camera_.zoom = (1.0f - dt) * camera_.zoom;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -110,7 +111,7 @@ private:
     std::vector<MapPoint> food_;
 
     Camera camera_;
-    uint32_t lastTicks_ = 0;
+    std::optional<uint32_t> lastTicks_;  // the first update only notes the time
     float pointerX_ = 0.0f;
     float pointerY_ = 0.0f;
     bool pointerInside_ = false;

@@ -15,6 +15,9 @@
 
 namespace {
 
+// The scoreboard rests on the display's top edge.
+constexpr const char* scoreboardWindow = "##StatusBar";
+
 constexpr int smallFont = 0;
 const ImVec4 timeColour(1.0f, 1.0f, 0.3f, 1.0f);
 const ImGuiWindowFlags statusBarFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
@@ -44,9 +47,10 @@ void drawScoreboard(const Fonts& fonts, const ScoreboardInput& input)
 {
     ImFont* font = lookup(fonts.fonts, smallFont);
     const ImGuiIO& io = ImGui::GetIO();
-    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, 0.0f), ImGuiCond_Always, ImVec2(0.5f, 0.0f));
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, clearOfEdgeWindows(scoreboardWindow, ScreenEdge::Top)),
+                            ImGuiCond_Always, ImVec2(0.5f, 0.0f));
     ImGui::SetNextWindowSize(ImVec2(0.0f, 0.0f), ImGuiCond_Always);
-    const bool visible = ImGui::Begin("##StatusBar", nullptr, statusBarFlags);
+    const bool visible = ImGui::Begin(scoreboardWindow, nullptr, statusBarFlags);
     WindowEndGuard endWindow(true, true);
     if (!visible)
         return;

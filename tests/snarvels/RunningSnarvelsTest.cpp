@@ -401,7 +401,10 @@ TEST_F(RunningSnarvelsInputTest, ZoomStartsFromTheWindowAndStaysWithinItsLimits)
 
     bool keys[SDL_SCANCODE_COUNT] = {};
     keys[SDL_SCANCODE_E] = true;
-    running_->updateWith(keys, SDL_GetTicks() + 500);
+    const uint64_t start = 1000;
+    running_->updateWith(keys, start);
+    EXPECT_FLOAT_EQ(running_->camera().zoom, 0.43f) << "the first update only notes the time";
+    running_->updateWith(keys, start + 500);
     EXPECT_GT(running_->camera().zoom, 0.6f);
 }
 
@@ -423,7 +426,7 @@ TEST_F(RunningSnarvelsInputTest, HeldButtonSendsTheDirectionOfThePointerEverySte
 TEST_F(RunningSnarvelsInputTest, CameraCentresThePredictedHead)
 {
     bool keys[SDL_SCANCODE_COUNT] = {};
-    running_->updateWith(keys, SDL_GetTicks());
+    running_->updateWith(keys, /*nowMillis=*/1000);
     const Camera& camera = running_->camera();
     const FixedVector head = running_->predictedSnarvel().position;
     EXPECT_FLOAT_EQ(camera.x + 640.0f / camera.zoom, static_cast<float>(head.x) / 256.0f);

@@ -145,4 +145,37 @@ TEST_F(ImGuiHelpersTest, FatalErrorScreenEndsWithTheWindowAndPacesThroughItsCloc
     EXPECT_EQ(clock.sleeps, std::vector<long long>{1});
 }
 
+TEST_F(ImGuiHelpersTest, CentredEdgeWindowsRestClearOfTheCornerWindowsTheyWouldOverlap)
+{
+    // A corner window on each edge, one window elsewhere, and the two centred windows of a
+    // given width; the centred ones are measured from the frame before, as in use.
+    auto window = [](const char* name, ImVec2 position, ImVec2 size) {
+        ImGui::SetNextWindowPos(position);
+        ImGui::SetNextWindowSize(size);
+        ImGui::Begin(name, nullptr, ImGuiWindowFlags_NoDecoration);
+        ImGui::End();
+    };
+    float top = -1.0f;
+    float bottom = -1.0f;
+    ImVec2 display;
+    auto draw = [&](float centredWidth) {
+        display = ImGui::GetIO().DisplaySize;
+        window("topCorner", ImVec2(0, 0), ImVec2(100, 40));
+        window("bottomCorner", ImVec2(display.x - 150, display.y - 60), ImVec2(150, 60));
+        window("floating", ImVec2(0, 200), ImVec2(display.x, 50));
+        top = clearOfEdgeWindows("centredTop", ScreenEdge::Top);
+        window("centredTop", ImVec2((display.x - centredWidth) / 2, top), ImVec2(centredWidth, 40));
+        bottom = clearOfEdgeWindows("centredBottom", ScreenEdge::Bottom);
+        window("centredBottom", ImVec2((display.x - centredWidth) / 2, bottom - 40), ImVec2(centredWidth, 40));
+    };
+    for (int i = 0; i < 3; ++i)
+        frame([&] { draw(ImGui::GetIO().DisplaySize.x - 40); });
+    EXPECT_FLOAT_EQ(top, 40.0f);
+    EXPECT_FLOAT_EQ(bottom, display.y - 60);
+    for (int i = 0; i < 3; ++i)
+        frame([&] { draw(200); });
+    EXPECT_FLOAT_EQ(top, 0.0f) << "a narrow window reaches no corner";
+    EXPECT_FLOAT_EQ(bottom, display.y);
+}
+
 }  // namespace
