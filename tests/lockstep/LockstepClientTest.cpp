@@ -126,7 +126,7 @@ TEST(LockstepClient, LowerAcknowledgementAndOtherDatagramTypesChangeNothing)
     c.deliver(orderDatagram(0, 3, {{0}}));
     c.deliver(orderDatagram(0, 1, {{0}}));
     c.deliver(helloDatagram(0));
-    c.deliver(WireWriter(DatagramKind::confirm).bytes());
+    c.deliver(confirmDatagram());
     c.sentByClient();
     c.step();
     EXPECT_EQ(c.sentByClient(), (std::vector<Bytes>{orderDatagram(3, 1, {{3}})}));

@@ -18,7 +18,8 @@ inline GameType rankedMatch(int32_t index)
     return GameType(std::in_place_index<rankedMatchType>, index);
 }
 
-// A result's byte form, as GAME_END carries it and game records store it.
+// A result's byte form, as GAME_END carries it and game records store it; the checksum
+// and the frame matter only where a test gives them.
 inline std::vector<uint8_t> resultBlob(std::vector<std::vector<int64_t>> teamScores, uint64_t stateChecksum = 0xFEED,
                                        uint32_t frame = 900)
 {
