@@ -54,12 +54,6 @@ TEST(ImGuiHelpersVersionStringTest, ReadsThreeNumbersAndStaysTheSame)
     EXPECT_EQ(&versionString(lobbyClientVersion), &first);
 }
 
-TEST_F(ImGuiHelpersTest, VersionReadsAsThreeNumbers)
-{
-    EXPECT_EQ(versionString(lobbyClientVersion), "0.1.8");
-    EXPECT_EQ(&versionString(lobbyClientVersion), &versionString(lobbyClientVersion));
-}
-
 TEST_F(ImGuiHelpersTest, CentredButtonStartsAtTheCentreOrAtTheCursor)
 {
     ImRect wide, narrow;
