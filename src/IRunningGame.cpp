@@ -49,3 +49,11 @@ uint32_t IRunningGame::currentFrame()
 {
     return frame_;
 }
+
+float IRunningGame::secondsSinceLastUpdate(uint64_t nowMillis)
+{
+    const auto now = static_cast<uint32_t>(nowMillis);
+    const float seconds = lastUpdateTicks_ ? static_cast<float>(now - *lastUpdateTicks_) / 1000.0f : 0.0f;
+    lastUpdateTicks_ = now;
+    return seconds;
+}

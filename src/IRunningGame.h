@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,14 @@ protected:
     uint8_t delayFrames_;
     std::vector<uint16_t> playerSlots_;
     std::vector<std::string> playerNames_;
+    // Seconds since the previous display update, from the tick count (milliseconds) given
+    // to this one; 0 at the first update, which only notes the time.
+    float secondsSinceLastUpdate(uint64_t nowMillis);
+
     // The shared state's frame, and the frame at which the game ends.
     uint32_t frame_ = 0;
     uint32_t endFrame_ = 0;
+
+private:
+    std::optional<uint32_t> lastUpdateTicks_;
 };

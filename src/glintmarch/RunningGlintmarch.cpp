@@ -467,9 +467,7 @@ void RunningGlintmarch::updateWith(const bool* keys, uint64_t nowMillis)
 {
     if (!app_)
         return;
-    const auto now = static_cast<uint32_t>(nowMillis);
-    const float dt = lastTicks_ ? static_cast<float>(now - *lastTicks_) / 1000.0f : 0.0f;
-    lastTicks_ = now;
+    const float dt = secondsSinceLastUpdate(nowMillis);
 
     const bool left = keys[SDL_SCANCODE_LEFT];
     const bool right = keys[SDL_SCANCODE_RIGHT];

@@ -100,7 +100,6 @@ private:
     uint8_t selectedActivity_ = 0;
     int32_t directionFilter_ = 0;
     // The tick count of the previous update; the first update only notes it.
-    std::optional<uint32_t> lastTicks_;
     std::optional<ClickOrder> pendingClick_;
     std::optional<uint8_t> pendingWalkSpeed_;
     std::optional<MapPoint> hoverPoint_;

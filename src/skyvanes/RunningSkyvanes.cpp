@@ -495,9 +495,7 @@ void RunningSkyvanes::update()
 
 void RunningSkyvanes::updateWith(const bool* keys, uint64_t nowMillis)
 {
-    const auto now = static_cast<uint32_t>(nowMillis);
-    const float dt = lastTicks_ ? static_cast<float>(now - *lastTicks_) / 1000.0f : 0.0f;
-    lastTicks_ = now;
+    const float dt = secondsSinceLastUpdate(nowMillis);
 
     // Left wins over right, thrust over brake.
     heldKeys_ = keys[SDL_SCANCODE_A] ? turnLeftBit : keys[SDL_SCANCODE_D] ? turnRightBit : 0;

@@ -114,7 +114,6 @@ private:
     std::optional<uint32_t> lockSearchFrame_;
 
     Camera camera_;
-    std::optional<uint32_t> lastTicks_;  // the first update only notes the time
     uint8_t heldKeys_ = 0;
     bool fireRequested_ = false;
     bool lockRequested_ = false;

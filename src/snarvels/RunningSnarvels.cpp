@@ -483,9 +483,7 @@ void RunningSnarvels::updateWith(const bool* keys, uint64_t nowMillis)
 {
     if (!app_)
         return;
-    const auto now = static_cast<uint32_t>(nowMillis);
-    const float dt = lastTicks_ ? static_cast<float>(now - *lastTicks_) / 1000.0f : 0.0f;
-    lastTicks_ = now;
+    const float dt = secondsSinceLastUpdate(nowMillis);
     if (keys[SDL_SCANCODE_Q])
         camera_.zoom = (1.0f - dt) * camera_.zoom;
     if (keys[SDL_SCANCODE_E])

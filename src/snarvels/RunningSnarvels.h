@@ -111,7 +111,6 @@ private:
     std::vector<MapPoint> food_;
 
     Camera camera_;
-    std::optional<uint32_t> lastTicks_;  // the first update only notes the time
     float pointerX_ = 0.0f;
     float pointerY_ = 0.0f;
     bool pointerInside_ = false;
