@@ -1,18 +1,15 @@
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <variant>
 
-#include <SDL3/SDL.h>
-#include <SDL3_image/SDL_image.h>
 
 #include "ByteReader.h"
 #include "ChunkedWorld.h"
+#include "FuzzMap.h"
 #include "PlayerOrders.h"
 #include "glintmarch/GlintmarchOrders.h"
 #include "glintmarch/PlayerState.h"
@@ -22,24 +19,9 @@ namespace {
 // A 256 x 256 map with ground in its lower half, saved once per process.
 std::string mapFolder()
 {
-    static const std::string folder = [] {
-        const std::filesystem::path dir =
-            std::filesystem::temp_directory_path() / ("fuzz_glintmarch_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        SDL_Surface* surface = SDL_CreateSurface(256, 256, SDL_PIXELFORMAT_ARGB8888);
-        if (!surface)
-            std::abort();
-        for (int y = 0; y < 256; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
-            for (int x = 0; x < 256; ++x)
-                row[x] = y < 128 ? 0u : y > 250 ? 0xFF606060u : 0xFE8040A0u;
-        }
-        const bool saved = IMG_SavePNG(surface, (dir / "map.png").c_str());
-        SDL_DestroySurface(surface);
-        if (!saved)
-            std::abort();
-        return dir.string() + "/";
-    }();
+    static const std::string folder = writeFuzzMap("fuzz_glintmarch", "map.png", [](int, int y) -> uint32_t {
+        return y < 128 ? 0u : y > 250 ? 0xFF606060u : 0xFE8040A0u;
+    });
     return folder;
 }
 

@@ -1,15 +1,12 @@
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <SDL3/SDL.h>
-#include <SDL3_image/SDL_image.h>
 
+#include "FuzzMap.h"
 #include "GameResult.h"
 #include "GameStartInfo.h"
 #include "skyvanes/RunningSkyvanes.h"
@@ -21,27 +18,11 @@ namespace {
 // A 256 x 256 arena walled by rock with a pillar in the middle, saved once per process.
 std::string mapFolder()
 {
-    static const std::string folder = [] {
-        const std::filesystem::path dir =
-            std::filesystem::temp_directory_path() / ("fuzz_skyvanes_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        SDL_Surface* surface = SDL_CreateSurface(256, 256, SDL_PIXELFORMAT_ARGB8888);
-        if (!surface)
-            std::abort();
-        for (int y = 0; y < 256; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
-            for (int x = 0; x < 256; ++x) {
-                const bool wall = x < 8 || y < 8 || x > 247 || y > 247;
-                const bool pillar = (x - 128) * (x - 128) + (y - 128) * (y - 128) < 400;
-                row[x] = wall ? 0xFF606060u : pillar ? 0xFE8040A0u : 0u;
-            }
-        }
-        const bool saved = IMG_SavePNG(surface, (dir / "arena.png").c_str());
-        SDL_DestroySurface(surface);
-        if (!saved)
-            std::abort();
-        return dir.string() + "/";
-    }();
+    static const std::string folder = writeFuzzMap("fuzz_skyvanes", "arena.png", [](int x, int y) -> uint32_t {
+        const bool wall = x < 8 || y < 8 || x > 247 || y > 247;
+        const bool pillar = (x - 128) * (x - 128) + (y - 128) * (y - 128) < 400;
+        return wall ? 0xFF606060u : pillar ? 0xFE8040A0u : 0u;
+    });
     return folder;
 }
 

@@ -1,17 +1,14 @@
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <SDL3/SDL.h>
-#include <SDL3_image/SDL_image.h>
 
+#include "FuzzMap.h"
 #include "GameResult.h"
 #include "GameStartInfo.h"
 #include "snarvels/RunningSnarvels.h"
@@ -24,27 +21,11 @@ namespace {
 // once per process.
 std::string mapFolder()
 {
-    static const std::string folder = [] {
-        const std::filesystem::path dir =
-            std::filesystem::temp_directory_path() / ("fuzz_snarvels_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        SDL_Surface* surface = SDL_CreateSurface(256, 256, SDL_PIXELFORMAT_ARGB8888);
-        if (!surface)
-            std::abort();
-        for (int y = 0; y < 256; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
-            for (int x = 0; x < 256; ++x) {
-                const bool rim = x < 4 || y < 4 || x >= 252 || y >= 252;
-                const bool block = x >= 120 && x < 136 && y >= 120 && y < 136;
-                row[x] = rim || block ? 0xFF606060u : 0u;
-            }
-        }
-        const bool saved = IMG_SavePNG(surface, (dir / "arena.png").c_str());
-        SDL_DestroySurface(surface);
-        if (!saved)
-            std::abort();
-        return dir.string() + "/";
-    }();
+    static const std::string folder = writeFuzzMap("fuzz_snarvels", "arena.png", [](int x, int y) -> uint32_t {
+        const bool rim = x < 4 || y < 4 || x >= 252 || y >= 252;
+        const bool block = x >= 120 && x < 136 && y >= 120 && y < 136;
+        return rim || block ? 0xFF606060u : 0u;
+    });
     return folder;
 }
 
