@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchStats.h"
 #include "GameResult.h"
 #include "GameStartInfo.h"
 #include "MapLookup.h"
@@ -166,22 +167,6 @@ double replaySeconds(const std::shared_ptr<GlintmarchGame>& game, const GameSett
     client->result(result);
     blob = encodeGameResult(result);
     return seconds;
-}
-
-double percentile(std::vector<double> values, double fraction)
-{
-    std::sort(values.begin(), values.end());
-    const size_t index =
-        std::min(values.size() - 1, static_cast<size_t>(fraction * static_cast<double>(values.size())));
-    return values[index];
-}
-
-double mean(const std::vector<double>& values)
-{
-    double total = 0;
-    for (double value : values)
-        total += value;
-    return total / static_cast<double>(values.size());
 }
 
 }  // namespace

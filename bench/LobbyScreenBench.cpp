@@ -216,8 +216,8 @@ int main(int argc, char** argv)
         }
         Figures f = timeFrames(app, ui, state, frames, c.scrolled);
         met = met && f.drawMean <= targetMillis;
-        std::printf("%-20s %7zu %-8s %11.3f / %-10.3f %11.3f / %-10.3f\n", c.tab, c.rooms,
-                    c.scrolled ? "end" : "top", f.drawMean, f.drawMax, f.frameMean, f.frameMax);
+        std::printf("%-20s %7zu %-8s %11.3f / %-10.3f %11.3f / %-10.3f\n", c.tab, c.rooms, c.scrolled ? "end" : "top",
+                    f.drawMean, f.drawMax, f.frameMean, f.frameMax);
     }
     std::printf("target: UI draw at most %.1f ms a frame: %s\n", targetMillis, met ? "met" : "missed");
     return met ? 0 : 1;

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchStats.h"
 #include "GameResult.h"
 #include "GameStartInfo.h"
 #include "MapLookup.h"
@@ -44,22 +45,6 @@ std::unique_ptr<RunningSkyvanes> makeClient(const std::shared_ptr<SkyvanesGame>&
     }
     const GameStartInfo start(nullptr, nullptr, local, 16666, delayFrames, settings, slots, names, false);
     return std::make_unique<RunningSkyvanes>(game, start, lookup(game->maps(), SkyvanesGame::emptyBerth));
-}
-
-double percentile(std::vector<double> values, double fraction)
-{
-    std::sort(values.begin(), values.end());
-    const size_t index =
-        std::min(values.size() - 1, static_cast<size_t>(fraction * static_cast<double>(values.size())));
-    return values[index];
-}
-
-double mean(const std::vector<double>& values)
-{
-    double total = 0;
-    for (double value : values)
-        total += value;
-    return total / static_cast<double>(values.size());
 }
 
 void benchExpansion(const RunningSkyvanes& client)

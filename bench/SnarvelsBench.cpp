@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchStats.h"
 #include "GameResult.h"
 #include "GameStartInfo.h"
 #include "MapLookup.h"
@@ -98,14 +99,6 @@ CrowdedFrame crowdedFrame(const RunningSnarvels& client)
     return state;
 }
 
-double percentile(std::vector<double> values, double fraction)
-{
-    std::sort(values.begin(), values.end());
-    const size_t index =
-        std::min(values.size() - 1, static_cast<size_t>(fraction * static_cast<double>(values.size())));
-    return values[index];
-}
-
 // The steering of the scripted game: in turns towards the own exit, the first food and
 // round in circles.
 PlayerOrders scriptedOrders(const RunningSnarvels& client, size_t player, uint32_t step)
@@ -157,13 +150,10 @@ int main(int argc, char** argv)
         for (const SnarvelBody& body : crowded->bodies())
             corners += body.points().size();
     }
-    double total = 0;
-    for (double m : micros)
-        total += m;
     std::printf("crowded frame: 4 bodies of 1000 corners, 15 foods, 2 pouring bodies (%zu corners after the frame)\n",
                 corners);
-    std::printf("  frameAdvance over %d runs: mean %.1f us, p99 %.1f us, max %.1f us\n", timedFrames,
-                total / static_cast<double>(micros.size()), percentile(micros, 0.99), percentile(micros, 1.0));
+    std::printf("  frameAdvance over %d runs: mean %.1f us, p99 %.1f us, max %.1f us\n", timedFrames, mean(micros),
+                percentile(micros, 0.99), percentile(micros, 1.0));
 
     // A whole default game, its order stream recorded from a scripted run.
     std::vector<std::unique_ptr<RunningSnarvels>> clients;
