@@ -427,6 +427,8 @@ void MainLoopContext::handleOfflineRunActions(const std::vector<UIAction>& actio
     OfflineRun& run = *state_.offlineRun;
     for (const UIAction& action : actions) {
         if (std::holds_alternative<EndGameNowAction>(action)) {
+            if (run.replayCheck && !run.game->isFinished())
+                run.replayCheck->endedByViewer = true;
             run.game->endNow();
         } else if (const auto* inject = std::get_if<InjectOrderAction>(&action)) {
             run.game->injectOrder(inject->order);
@@ -436,9 +438,11 @@ void MainLoopContext::handleOfflineRunActions(const std::vector<UIAction>& actio
             run.game->result(result);
             if (run.replayCheck) {
                 requests.replayFinished = true;
-                // A replay left before its recorded end has nothing to be compared with; one
-                // that ended by its own rules is compared wherever it ended.
-                if (!run.replayCheck->endFrame || run.game->isFinishedAfterDelay() ||
+                // A replay left before its recorded end, or ended early by the viewer, has
+                // nothing to be compared with; one that ended by its own rules is compared
+                // wherever it ended.
+                const bool endedByItsRules = run.game->isFinishedAfterDelay() && !run.replayCheck->endedByViewer;
+                if (!run.replayCheck->endFrame || endedByItsRules ||
                     static_cast<uint32_t>(*run.replayCheck->endFrame) == result.frame)
                     requests.finishedResult = result;
             } else {

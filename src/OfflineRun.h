@@ -13,6 +13,9 @@ struct ReplayCheck {
     std::optional<int32_t> endFrame;
     uint8_t delayFrames = 0;
     std::optional<std::vector<uint8_t>> expectedResult;
+    // Set when the viewer's "End game now" cut the replay short of its own end: a result
+    // taken at any frame but the recorded end frame then has nothing to be compared with.
+    bool endedByViewer = false;
 };
 
 // An offline tutorial or replay. Members are destroyed in reverse order: the replay

@@ -109,10 +109,15 @@ RecordedGame recordSkyvanesDuel()
 }
 
 // Loads the recordings from the main menu, replays the first one and leaves it when it
-// is over, or at leaveAtFrame if that comes first.
+// is over, or at leaveAtFrame if that comes first. With endNowAtFrame it presses "End game
+// now" at that frame and leaves once the game is over.
 class ReplayDriver : public AppDriver {
 public:
-    explicit ReplayDriver(std::optional<uint32_t> leaveAtFrame = std::nullopt) : leaveAtFrame_(leaveAtFrame) {}
+    explicit ReplayDriver(std::optional<uint32_t> leaveAtFrame = std::nullopt,
+                          std::optional<uint32_t> endNowAtFrame = std::nullopt)
+        : leaveAtFrame_(leaveAtFrame), endNowAtFrame_(endNowAtFrame)
+    {
+    }
 
     void observe(IAppState&) override {}
 
@@ -130,6 +135,11 @@ public:
             return;
         }
         replayed_ = app.isReplay();
+        if (endNowAtFrame_ && !endedNow_ && app.currentFrame() >= *endNowAtFrame_) {
+            endedNow_ = true;
+            actions.push_back(EndGameNowAction{});
+            return;
+        }
         const bool leaveEarly = leaveAtFrame_ && app.currentFrame() >= *leaveAtFrame_;
         if (!left_ && (leaveEarly || app.isGameOver())) {
             left_ = true;
@@ -145,6 +155,8 @@ public:
 
 private:
     std::optional<uint32_t> leaveAtFrame_;
+    std::optional<uint32_t> endNowAtFrame_;
+    bool endedNow_ = false;
     bool refreshed_ = false;
     bool started_ = false;
     bool replayed_ = false;
@@ -233,6 +245,12 @@ TEST_F(ReplayVerificationTest, ReplayWithATamperedReportedResultFailsAtItsEnd)
     moreExited.teamScores[0][0] += 1;
     GameResult laterExit = recorded.result;
     laterExit.teamScores[0][1] -= 16;
+    // The replay ends by its own rules before this recorded end, or is ended by the
+    // replay at it before its own end: either way its result differs.
+    GameResult laterEnd = recorded.result;
+    laterEnd.frame += 100;
+    GameResult earlierEnd = recorded.result;
+    earlierEnd.frame -= 100;
     struct Tampering {
         const char* name;
         std::vector<uint8_t> blob;
@@ -241,6 +259,8 @@ TEST_F(ReplayVerificationTest, ReplayWithATamperedReportedResultFailsAtItsEnd)
         {"one byte of the checksum flipped", flippedChecksum},
         {"one more marchling exited", encodeGameResult(moreExited)},
         {"exit one frame later", encodeGameResult(laterExit)},
+        {"recorded end 100 frames after the game's own end", encodeGameResult(laterEnd)},
+        {"recorded end 100 frames before the game's own end", encodeGameResult(earlierEnd)},
     };
     for (const Tampering& tampering : tamperings) {
         SCOPED_TRACE(tampering.name);
@@ -318,6 +338,22 @@ TEST_F(ReplayVerificationTest, ReplayLeftBeforeItsRecordedEndIsNotCompared)
     EXPECT_TRUE(driver.left());
     EXPECT_LT(driver.resultWhenLeaving().frame, recorded.result.frame);
     EXPECT_EQ(context->view().mode(), Offline);
+}
+
+TEST_F(ReplayVerificationTest, ReplayEndedByTheViewerBeforeItsRecordedEndEndsQuietly)
+{
+    RecordedGame recorded = recordGame(app, fonts, digDownTutorialGame());
+    TempDir logDirectory;
+    const std::filesystem::path logFile = logDirectory.path() / "events.jsonl";
+    ASSERT_TRUE(openEventLog(logFile.string()));
+
+    ReplayDriver driver(/*leaveAtFrame=*/std::nullopt, /*endNowAtFrame=*/100);
+    ASSERT_NO_THROW(replay(recorded.recording, driver));
+    closeEventLog();
+    EXPECT_TRUE(driver.left());
+    EXPECT_LT(driver.resultWhenLeaving().frame, recorded.result.frame);
+    EXPECT_EQ(context->view().mode(), Offline);
+    EXPECT_EQ(std::filesystem::file_size(logFile), 0u);
 }
 
 TEST_F(ReplayVerificationTest, EveryComparedReplayWritesItsVerificationEventWhenTheLogIsOpen)
