@@ -15,9 +15,9 @@ namespace {
 
 // A window side outside the range the video drivers take would crash inside them or make
 // a useless window, so it is a command-line error like a malformed number.
-int windowSide(const argparse::ArgumentParser& parser, const std::string& option)
+int windowSide(const argparse::ArgumentParser& parser, const std::string& option, int defaultSide)
 {
-    const int side = parser.get<int>(option);
+    const int side = parser.present<int>(option).value_or(defaultSide);
     if (side < minWindowSide || side > maxWindowSide)
         throw std::runtime_error(option + " must be between " + std::to_string(minWindowSide) + " and " +
                                  std::to_string(maxWindowSide) + ", not " + std::to_string(side));
@@ -41,21 +41,18 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv, std::ostre
         .default_value(false)
         .implicit_value(true)
         .nargs(0);
+    // Options that take a value have no default in the parser: with one, argparse would accept
+    // the option without its value and silently keep the default. The defaults are CommandLine's.
     parser.add_argument("--server-base-port")
         .help("Starting server port number (with other ports relative to this)")
-        .default_value(uint16_t{6567})
         .scan<'u', uint16_t>();
-    parser.add_argument("--random-credentials-from")
-        .help("Choose credentials randomly from the specified directory")
-        .default_value(std::string{});
-    parser.add_argument("--window-width").help("Window width").default_value(1280).scan<'d', int>();
-    parser.add_argument("--window-height").help("Window height").default_value(720).scan<'d', int>();
+    parser.add_argument("--random-credentials-from").help("Choose credentials randomly from the specified directory");
+    parser.add_argument("--window-width").help("Window width").scan<'d', int>();
+    parser.add_argument("--window-height").help("Window height").scan<'d', int>();
     parser.add_argument("--start-windowed").help("Start in windowed mode").flag();
     parser.add_argument("--local-server").help("Connect to a server on localhost").flag();
     parser.add_argument("--use-mobile-ui").help("Use the mobile UI").flag();
-    parser.add_argument("--event-log")
-        .help("Write events (replay verifications) as JSON lines to this file")
-        .default_value(std::string{});
+    parser.add_argument("--event-log").help("Write events (replay verifications) as JSON lines to this file");
 
     std::vector<std::string> args(argv, argv + argc);
     try {
@@ -70,13 +67,14 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv, std::ostre
         }
         CommandLine options;
         options.lobbyHost = parser.get<bool>("--local-server") ? "127.0.0.1" : defaultLobbyHost;
-        options.basePort = parser.get<uint16_t>("--server-base-port");
-        options.randomCredentialsDirectory = parser.get<std::string>("--random-credentials-from");
-        options.windowHeight = windowSide(parser, "--window-height");
-        options.windowWidth = windowSide(parser, "--window-width");
+        options.basePort = parser.present<uint16_t>("--server-base-port").value_or(options.basePort);
+        options.randomCredentialsDirectory =
+            parser.present("--random-credentials-from").value_or(options.randomCredentialsDirectory);
+        options.windowHeight = windowSide(parser, "--window-height", options.windowHeight);
+        options.windowWidth = windowSide(parser, "--window-width", options.windowWidth);
         options.startWindowed = parser.get<bool>("--start-windowed");
         options.useMobileUI = parser.get<bool>("--use-mobile-ui");
-        const std::string eventLog = parser.get<std::string>("--event-log");
+        const std::string eventLog = parser.present("--event-log").value_or(std::string{});
         if (!eventLog.empty() && !openEventLog(eventLog))
             throw std::runtime_error("Cannot open event log file: " + eventLog);
         return {options, 0};

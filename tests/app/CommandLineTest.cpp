@@ -1,5 +1,7 @@
 #include <filesystem>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +76,28 @@ TEST(CommandLine, WindowSidesOutsideOneTo16384AreErrors)
     ASSERT_TRUE(r.options) << err;
     EXPECT_EQ(r.options->windowWidth, maxWindowSide);
     EXPECT_EQ(r.options->windowHeight, minWindowSide);
+}
+
+// An option that takes a value is an error without one, wherever it stands, rather than
+// silently keeping its default.
+TEST(CommandLine, OptionWithoutItsValueIsAnError)
+{
+    const char* const valueOptions[] = {"--server-base-port", "--random-credentials-from", "--window-width",
+                                        "--window-height", "--event-log"};
+    for (const char* option : valueOptions) {
+        const std::vector<std::vector<const char*>> placements = {{option}, {option, "--start-windowed"}};
+        for (const std::vector<const char*>& args : placements) {
+            std::string out, err;
+            CommandLineResult r = parse(args, out, err);
+            EXPECT_FALSE(r.options) << option;
+            EXPECT_EQ(r.exitCode, 1) << option;
+            const std::string error = err.substr(0, err.find('\n'));
+            EXPECT_NE(error.find(option), std::string::npos) << error;
+            EXPECT_NE(err.find("\nUsage: client"), std::string::npos) << "the full help follows the error";
+            EXPECT_EQ(out, "");
+        }
+    }
+    EXPECT_FALSE(isEventLogEnabled());
 }
 
 TEST(CommandLine, EventLogOptionOpensTheLogAndAnUnopenableFileIsAnError)
