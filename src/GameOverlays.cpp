@@ -22,7 +22,7 @@ constexpr ImVec4 waitingRed(0.8f, 0.2f, 0.2f, 1.0f);
 constexpr float boxRounding = 15.0f;
 constexpr ImVec2 boxPadding(40.0f, 40.0f);
 constexpr float boxBorderSize = 3.0f;
-constexpr ImVec2 centrePivot(0.5f, 0.5f);
+constexpr ImVec2 topCentrePivot(0.5f, 0.0f);
 constexpr ImVec2 bottomCentrePivot(0.5f, 1.0f);
 constexpr ImVec2 bottomRightPivot(1.0f, 1.0f);
 
@@ -31,10 +31,12 @@ constexpr ImVec2 bottomRightPivot(1.0f, 1.0f);
 constexpr int stallFramesBeforeNotice = 60;
 constexpr int stallFramesBeforeNoticeAtStart = 180;
 
-void placeCentred()
+// Centred on the display, or lower where a game's heads-up window on the top edge would cover it.
+void placeCentred(const char* windowName)
 {
     const ImGuiIO& io = ImGui::GetIO();
-    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f), ImGuiCond_Always, centrePivot);
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, centredClearOfTopWindows(windowName)), ImGuiCond_Always,
+                            topCentrePivot);
     ImGui::SetNextWindowSize(autoSize, ImGuiCond_Always);
 }
 
@@ -159,10 +161,11 @@ void drawWinnerOverlay(const Fonts& fonts, IRunningGame* game, std::vector<uint1
     std::size_t teamCount = scores.size();
     std::size_t playerCount = slots.size();
 
-    placeCentred();
+    const char* const windowName = "WinnerOverlay";
+    placeCentred(windowName);
     pushCentredBoxStyle();
     ImGui::PushStyleColor(ImGuiCol_Border, hasWinner ? teamColourVec(order[0]) : noWinnerBorder);
-    if (ImGui::Begin("WinnerOverlay", nullptr, pageWindowFlags)) {
+    if (ImGui::Begin(windowName, nullptr, pageWindowFlags)) {
         {
             pushFont(fonts, titleFontEntry);
             FontGuard font;
@@ -198,9 +201,10 @@ void drawWinnerOverlay(const Fonts& fonts, IRunningGame* game, std::vector<uint1
 
 void drawWaitingOverlay(const Fonts& fonts, bool multiplayer)
 {
-    placeCentred();
+    const char* const windowName = "WaitingForPlayersOverlay";
+    placeCentred(windowName);
     pushCentredBoxStyle();
-    if (ImGui::Begin("WaitingForPlayersOverlay", nullptr, pageWindowFlags)) {
+    if (ImGui::Begin(windowName, nullptr, pageWindowFlags)) {
         pushFont(fonts, titleFontEntry);
         FontGuard font;
         centredTextColored(multiplayer ? "Waiting for players" : "Waiting for server", waitingRed);

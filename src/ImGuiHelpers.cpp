@@ -195,18 +195,19 @@ const std::string& versionString(uint32_t version)
     return text;
 }
 
-float clearOfEdgeWindows(const char* windowName, ScreenEdge edge)
+namespace {
+
+// How far the windows other than `own` that rest on the edge and overlap the span [left, right)
+// across reach into the display, as a y; the edge itself when there are none. Windows count
+// when active in this frame, or with lastFrame, when they were active in the previous one.
+float edgeWindowsReach(const ImGuiWindow* own, float left, float right, ScreenEdge edge, bool lastFrame)
 {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    const ImGuiWindow* own = ImGui::FindWindowByName(windowName);
-    const float width = own ? own->Size.x : 0.0f;
-    const float left = (display.x - width) * 0.5f;
-    const float right = left + width;
     float y = edge == ScreenEdge::Top ? 0.0f : display.y;
     const ImGuiWindowFlags passing = ImGuiWindowFlags_ChildWindow | ImGuiWindowFlags_Tooltip | ImGuiWindowFlags_Popup;
     for (const ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
-        if (window == own || !window->Active || window->Hidden || window->IsFallbackWindow ||
-            (window->Flags & passing) != 0)
+        const bool shown = lastFrame ? window->WasActive : window->Active;
+        if (window == own || !shown || window->Hidden || window->IsFallbackWindow || (window->Flags & passing) != 0)
             continue;
         const ImRect box = window->Rect();
         if (box.Min.x >= right || box.Max.x <= left)
@@ -217,4 +218,26 @@ float clearOfEdgeWindows(const char* windowName, ScreenEdge edge)
             y = std::min(y, box.Min.y);
     }
     return y;
+}
+
+}  // namespace
+
+float clearOfEdgeWindows(const char* windowName, ScreenEdge edge)
+{
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const ImGuiWindow* own = ImGui::FindWindowByName(windowName);
+    const float width = own ? own->Size.x : 0.0f;
+    const float left = (display.x - width) * 0.5f;
+    return edgeWindowsReach(own, left, left + width, edge, /*lastFrame=*/false);
+}
+
+float centredClearOfTopWindows(const char* windowName)
+{
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    ImGuiWindow* own = ImGui::FindWindowByName(windowName);
+    const ImVec2 size = own ? ImGui::CalcWindowNextAutoFitSize(own) : ImVec2(0.0f, 0.0f);
+    const float left = (display.x - size.x) * 0.5f;
+    const float clear = edgeWindowsReach(own, left, left + size.x, ScreenEdge::Top, /*lastFrame=*/true);
+    const float centred = (display.y - size.y) * 0.5f;
+    return std::max(0.0f, std::min(std::max(centred, clear), display.y - size.y));
 }

@@ -62,3 +62,8 @@ enum class ScreenEdge { Top, Bottom };
 // Tooltips, popups and child windows do not count. The window's width is that of its
 // previous frame (such windows fit their content).
 float clearOfEdgeWindows(const char* windowName, ScreenEdge edge);
+// Where the top of a window centred on the display should rest: centred vertically, or lower
+// when that clears the windows that rested on the display's top edge in the previous frame and
+// would overlap it (a heads-up display drawn after it), but never so low that its bottom leaves
+// the display. The window fits its content, as its previous frame laid it out.
+float centredClearOfTopWindows(const char* windowName);

@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -8,7 +9,10 @@
 
 #include "ErrorOf.h"
 #include "Fonts.h"
+#include "GameOverlays.h"
 #include "ImGuiTestFrame.h"
+#include "ScriptedRunningGame.h"
+#include "snarvels/SnarvelsGame.h"
 #include "snarvels/SnarvelsScoreboard.h"
 
 using ::testing::ElementsAre;
@@ -52,6 +56,42 @@ TEST(SnarvelsScoreboard, ShowsNamesScoresTimeAndTheMultiplierAboveOne)
     input.localTargetLength = 400 * 256;
     EXPECT_THAT(ImGuiTestFrame::lines(ui.frame(draw)),
                 ElementsAre("bo: 3000", "cy: 15", "ann: 15", "Time remaining: 02:05", "Score multiplier: 1.5"));
+}
+
+TEST(SnarvelsScoreboard, StaysClearOfTheGameOverBoxOfFourPlayers)
+{
+    struct Case {
+        ImVec2 display;
+        bool mobile;
+    };
+    const Case cases[] = {{ImVec2(1280, 720), false}, {ImVec2(1280, 720), true}, {ImVec2(480, 800), true}};
+    const std::vector<uint16_t> slots = {0, 1, 2, 3};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mobile ? "mobile" : "desktop");
+        ImGuiTestFrame ui(c.display);
+        const Fonts fonts(c.mobile, /*displayScale=*/1.0f, "data/");
+        ScriptedRunningGame game(std::make_shared<SnarvelsGame>(), slots, /*delayFrames=*/15);
+        game.finished = game.finishedAfterDelay = true;
+        game.gameResult.teamScores = {{1234, 170}, {99, 170000}, {5, 0}, {0, 12}};
+        ScoreboardInput input;
+        input.names = {"ann", "bo", "cy", "di"};
+        input.slots = slots;
+        input.scores = {1234, 99, 5, 0};
+        input.targetLengths = {128000, 0, 153600, 3};
+        input.localTargetLength = 400 * 256;
+        std::vector<UIAction> actions;
+        // As the client draws them: the interface's overlays, then the game's heads-up display.
+        auto draw = [&] {
+            drawLocalGameOverlays(fonts, &game, slots, /*localPlayer=*/0, actions, c.mobile);
+            drawScoreboard(fonts, input);
+        };
+        for (int i = 0; i < 3; ++i)
+            ui.frame(draw);
+        const ImRect box = ImGui::FindWindowByName("WinnerOverlay")->Rect();
+        const ImRect board = ImGui::FindWindowByName("##StatusBar")->Rect();
+        EXPECT_FALSE(box.Overlaps(board)) << "box from " << box.Min.y << ", scoreboard to " << board.Max.y;
+        EXPECT_TRUE(ImRect(ImVec2(0, 0), c.display).Contains(box)) << "box to " << box.Max.y;
+    }
 }
 
 TEST(SnarvelsScoreboard, MissingSmallFontIsAnOutOfRangeError)
