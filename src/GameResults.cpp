@@ -24,6 +24,8 @@
 
 namespace {
 
+const char* const resultsTableName = "GameResultsTable";
+
 // What a record lacks for a player is shown as absent.
 const std::string unknownName = "?";
 const std::vector<uint8_t> noReport;
@@ -148,11 +150,12 @@ bool resultsDisagree(const GameRecord& record)
     return false;
 }
 
-void drawGameResultsTable(std::size_t rows, const GameRecordAt& recordAt, int& selectedRow, ImVec2 size)
+void drawGameResultsTable(std::size_t rows, const GameRecordAt& recordAt, int& selectedRow, float mostHeight)
 {
     constexpr ImGuiTableFlags flags = ImGuiTableFlags_RowBg | ImGuiTableFlags_Borders | ImGuiTableFlags_SizingFixedFit |
         ImGuiTableFlags_ScrollX | ImGuiTableFlags_ScrollY;
-    if (!ImGui::BeginTable("GameResultsTable", /*columns=*/4, flags, size))
+    const ImVec2 size(0.0f, tableHeightShowingRows(resultsTableName, rows, mostHeight));
+    if (!ImGui::BeginTable(resultsTableName, /*columns=*/4, flags, size))
         return;
     // Fixed widths, so that the columns keep still while rows scroll past.
     ImGui::TableSetupScrollFreeze(/*cols=*/0, /*rows=*/1);
@@ -168,16 +171,6 @@ void drawGameResultsTable(std::size_t rows, const GameRecordAt& recordAt, int& s
         for (int row = clipper.DisplayStart; row < clipper.DisplayEnd; ++row)
             drawResultRow(recordAt(static_cast<std::size_t>(row)), row, selectedRow);
     ImGui::EndTable();
-}
-
-float gameResultsTableHeight(std::size_t rows, float most)
-{
-    const ImGuiStyle& style = ImGui::GetStyle();
-    const float row = ImGui::GetTextLineHeight() + 2.0f * style.CellPadding.y;
-    // The header row, the rows and the outer borders.
-    const float whole = static_cast<float>(rows + 1) * row + 2.0f;
-    const float available = most > 0.0f ? most : ImGui::GetContentRegionAvail().y;
-    return std::min(whole, std::max(available, row));
 }
 
 void drawResultDetails(IAppState& app, const std::string& gameName, const PlayerDirectory* directory,
@@ -294,7 +287,7 @@ void drawGameResultsTab(const Fonts& fonts, LobbyViewState& view, IAppState& app
                 FontGuard font;
                 drawGameResultsTable(
                     ids.size(), [&](std::size_t row) -> const GameRecord& { return app.serverGameRecord(ids[row]); },
-                    selectedRow, ImVec2(0.0f, gameResultsTableHeight(ids.size())));
+                    selectedRow);
             }
             // A selection the lobby client no longer holds is dropped before the details.
             view.selectedResult = selectedRow == -1 ? std::nullopt : std::optional<uint16_t>(ids[selectedRow]);

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include <imgui.h>
-
 #include "Credentials.h"
 #include "UIAction.h"
 
@@ -22,13 +20,11 @@ void drawGameResultsTab(const Fonts& fonts, LobbyViewState& view, IAppState& app
 
 // The record in a given row of the results table.
 using GameRecordAt = std::function<const GameRecord&(std::size_t row)>;
-// The table of finished (or running) games in a scrolling region of the given size (0 on
-// an axis: the rest of the region); only the rows in view are drawn, so a table of any
-// length costs the same. A click on a row selects it; selectedRow is -1 for none.
-void drawGameResultsTable(std::size_t rows, const GameRecordAt& recordAt, int& selectedRow, ImVec2 size);
-// The height that shows a table of that many rows whole, in the current font, but no more
-// than the given height (the rest of the region when 0).
-float gameResultsTableHeight(std::size_t rows, float most = 0.0f);
+// The table of finished (or running) games in a scrolling region of the region's width, as
+// tall as every row needs with its scroll bar but no taller than mostHeight (the rest of
+// the region when 0); only the rows in view are drawn, so a table of any length costs the
+// same. A click on a row selects it; selectedRow is -1 for none.
+void drawGameResultsTable(std::size_t rows, const GameRecordAt& recordAt, int& selectedRow, float mostHeight = 0.0f);
 
 // The players of one record and the result they reported, or the disagreement between
 // their reports. Without a directory (local recordings) the tooltips show ids alone.

@@ -168,6 +168,19 @@ WindowEndGuard beginPage(const Fonts& fonts, const char* title)
     return WindowEndGuard(true, true);
 }
 
+float tableHeightShowingRows(const char* tableName, std::size_t rows, float most)
+{
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float row = ImGui::GetTextLineHeight() + 2.0f * style.CellPadding.y;
+    const ImGuiTable* table = ImGui::TableFindByID(ImGui::GetID(tableName));
+    // A table that scrolls has a window of its own, whose scroll bar takes from its height.
+    const bool scrollbar = table && table->InnerWindow != table->OuterWindow && table->InnerWindow->ScrollbarX;
+    // The header row, the rows, the outer borders and the scroll bar.
+    const float whole = static_cast<float>(rows + 1) * row + 2.0f + (scrollbar ? style.ScrollbarSize : 0.0f);
+    const float available = most > 0.0f ? most : ImGui::GetContentRegionAvail().y;
+    return std::min(whole, std::max(available, row));
+}
+
 void drawWebLink(WebLink link, uint32_t clientVersion)
 {
     const WebLinkInfo& l = info(link);

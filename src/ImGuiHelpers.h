@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -37,6 +38,12 @@ void centredTextColored(const std::string& text, const ImVec4& colour);
 void centredWrappedText(const char* text);
 void centredSeparator(float fraction);
 WindowEndGuard beginPage(const Fonts& fonts, const char* title);
+
+// The height that shows the named table whole when it starts here: a header row and `rows`
+// rows of one text line each, its outer borders and, when it showed one in its previous
+// frame, its horizontal scroll bar. No more than `most` (the rest of the region when 0) and
+// no less than one row.
+float tableHeightShowingRows(const char* tableName, std::size_t rows, float most = 0.0f);
 
 // Position and size of every full-screen page window, and its flags.
 extern const ImGuiWindowFlags pageWindowFlags;

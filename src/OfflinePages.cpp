@@ -163,8 +163,7 @@ NextPage drawRecordingReplay(PageContext& context, int& selected)
             // The buttons below stay in view however long the list is.
             const float room = ImGui::GetContentRegionAvail().y - ImGui::GetFrameHeightWithSpacing();
             drawGameResultsTable(
-                records.size(), [&](std::size_t row) -> const GameRecord& { return records[row]; }, selected,
-                ImVec2(0.0f, gameResultsTableHeight(records.size(), room)));
+                records.size(), [&](std::size_t row) -> const GameRecord& { return records[row]; }, selected, room);
         }
         {
             bool replayable = selected >= 0 && selected < static_cast<int>(context.app.recordings().size());

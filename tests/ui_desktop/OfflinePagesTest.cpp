@@ -231,6 +231,27 @@ TEST_F(OfflinePagesTest, ARecordingWithFewerResultsThanPlayersShowsTheMissingOne
     EXPECT_THAT(lines, IsSupersetOf({"Bo (abandoned or disconnected)", "Single result reported:"}));
 }
 
+TEST_F(OfflinePagesTest, EveryRowOfRecordingsWiderThanTheListCanBeSelected)
+{
+    // Names that take the players column past the list's width, so that it scrolls across.
+    const std::string longName(14, 'W');
+    for (int k = 0; k < 5; ++k) {
+        app_.localRecordingRecords.push_back(recordOf({longName, longName + std::to_string(k)}, {{}, {}}));
+        app_.localRecordings.emplace_back(std::vector<PackedFrameOrders>{}, app_.localRecordingRecords.back());
+    }
+    pages_.page() = RecordingReplayPage{};
+    ui_.frame(draw_);
+    for (int k = 0; k < 5; ++k) {
+        ASSERT_TRUE(ui_.click(tableRow(k, "Co-op"), draw_)) << k;
+        EXPECT_EQ(std::get<RecordingReplayPage>(pages_.page()).selectedRecording, k)
+            << "a click in the middle of row " << k;
+    }
+    const ImGuiTable* table = ImGui::TableFindByID(listItem("GameResultsTable"));
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(table->InnerWindow->ScrollbarX) << "the names are wider than the list";
+    EXPECT_FALSE(table->InnerWindow->ScrollbarY) << "five rows leave the page room to show them all";
+}
+
 TEST_F(OfflinePagesTest, PageStaysUntilReset)
 {
     pages_.credentialsText()[0] = 'x';
