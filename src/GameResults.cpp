@@ -176,6 +176,7 @@ void drawGameResultsTable(std::size_t rows, const GameRecordAt& recordAt, int& s
 void drawResultDetails(IAppState& app, const std::string& gameName, const PlayerDirectory* directory,
                        const GameRecord& record)
 {
+    const float gap = ImGui::GetStyle().ItemSpacing.x;
     ImGui::SeparatorText("Players");
     ImGui::Indent();
     for (std::size_t i = 0; i < record.ids.size(); ++i) {
@@ -183,15 +184,14 @@ void drawResultDetails(IAppState& app, const std::string& gameName, const Player
         ImGui::PushID(static_cast<int>(i));
         ImGui::ColorButton("##slot_color", teamColourVec(slotOf(record, i)), ImGuiColorEditFlags_NoTooltip);
         ImGui::SameLine();
-        ImGui::TextUnformatted(nameOf(record, i).c_str());
-        if (ImGui::IsItemHovered())
+        if (wrappedText({{nameOf(record, i)}}, gap))
             playerTooltip(nameOf(record, i), directory, record.ids[i]);
         if (reportOf(record, i).empty()) {
             ImGui::SameLine();
             if (record.completed)
-                ImGui::TextColored(palette::red, "(abandoned or disconnected)");
+                wrappedText({{"(abandoned or disconnected)", palette::red}}, gap);
             else
-                ImGui::TextUnformatted("(waiting for results)");
+                wrappedText({{"(waiting for results)"}}, gap);
         }
         ImGui::PopID();
     }
@@ -211,7 +211,9 @@ void drawResultDetails(IAppState& app, const std::string& gameName, const Player
         return;
     }
     if (count > 1)
-        ImGui::TextColored(palette::green, "Result and end state checksums match, across %d reported results", count);
+        wrappedText({{"Result and end state checksums match, across " + std::to_string(count) + " reported results",
+                      palette::green}},
+                    gap);
     else
         ImGui::TextUnformatted("Single result reported:");
     ImGui::Indent();
@@ -223,13 +225,12 @@ void drawResultDetails(IAppState& app, const std::string& gameName, const Player
     for (std::size_t t = 0; t < teams; ++t) {
         std::string text = app.resultText(gameName, result.teamScores[t], teamGame, false);
         if (teamGame) {
-            ImGui::Text("Team %d: %s", static_cast<int>(t) + 1, text.c_str());
+            wrappedText({{"Team " + std::to_string(t + 1) + ": " + text}}, gap);
         } else {
             // The blob comes from a player's client: a team beyond the players has no name.
             const std::string& name = t < record.ids.size() ? nameOf(record, t) : unknownName;
-            ImGui::TextColored(teamColourVec(t), "%s ", teamColour(t).name);
-            ImGui::SameLine(/*offset_from_start_x=*/0.0f, /*spacing=*/0.0f);
-            ImGui::Text("(%s): %s", name.c_str(), text.c_str());
+            wrappedText({{std::string(teamColour(t).name) + " ", teamColourVec(t)}, {"(" + name + "): " + text}},
+                        /*gap=*/0.0f);
         }
     }
     ImGui::Unindent();

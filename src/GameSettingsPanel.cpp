@@ -1,12 +1,14 @@
 #include "GameSettingsPanel.h"
 
 #include <algorithm>
+#include <string>
 
 #include <imgui.h>
 
 #include "GameConfig.h"
 #include "GameRegistry.h"
 #include "IGame.h"
+#include "ImGuiHelpers.h"
 #include "MapLookup.h"
 #include "Palette.h"
 #include "TeamColours.h"
@@ -61,21 +63,20 @@ void drawPlayerCounts(uint16_t first, uint16_t last, const ImVec4* colour)
 void drawGameSettingsPanel(const IGame& game, const GameConfig& config)
 {
     const GameSettings& settings = game.resolveSettings(config.type);
+    const float gap = ImGui::GetStyle().ItemSpacing.x;
     ImGui::SeparatorText("Game Settings");
-    ImGui::TextColored(palette::orange, "Game:");
-    ImGui::SameLine();
-    ImGui::TextUnformatted(config.gameName.c_str());
+    wrappedText({{"Game:", palette::orange}, {config.gameName}}, gap);
 
     if (config.type.index() == coopChallengeType) {
         ImGui::TextWrapped("Co-op or single player challenge, with fixed settings");
-        ImGui::TextColored(palette::orange, "Challenge description:");
-        ImGui::SameLine();
-        ImGui::TextUnformatted(game.coopChallenges().at(std::get<coopChallengeType>(config.type)).name.c_str());
+        wrappedText({{"Challenge description:", palette::orange},
+                     {game.coopChallenges().at(std::get<coopChallengeType>(config.type)).name}},
+                    gap);
     } else if (config.type.index() == rankedMatchType) {
         ImGui::TextWrapped("Ranked match, with fixed settings");
-        ImGui::TextColored(palette::orange, "Match description:");
-        ImGui::SameLine();
-        ImGui::TextUnformatted(game.rankedMatches().at(std::get<rankedMatchType>(config.type)).name.c_str());
+        wrappedText({{"Match description:", palette::orange},
+                     {game.rankedMatches().at(std::get<rankedMatchType>(config.type)).name}},
+                    gap);
     } else {
         ImGui::TextUnformatted("Friendly game");
     }
@@ -89,12 +90,9 @@ void drawGameSettingsPanel(const IGame& game, const GameConfig& config)
         ImGui::TextColored(palette::grey, "Private game (guests not allowed)");
 
     for (const SettingDescriptor& descriptor : game.settingDescriptors()) {
-        ImGui::TextColored(palette::orange, "%s:", descriptor.description.c_str());
-        ImGui::SameLine();
-        if (descriptor.isNumber)
-            ImGui::Text("%d", lookup(settings.ints, descriptor.name));
-        else
-            ImGui::TextUnformatted(lookup(settings.strings, descriptor.name).c_str());
+        const std::string value = descriptor.isNumber ? std::to_string(lookup(settings.ints, descriptor.name))
+                                                      : lookup(settings.strings, descriptor.name);
+        wrappedText({{descriptor.description + ":", palette::orange}, {value}}, gap);
     }
 
     drawTeams(game.slotTeams(settings));

@@ -168,6 +168,56 @@ WindowEndGuard beginPage(const Fonts& fonts, const char* title)
     return WindowEndGuard(true, true);
 }
 
+namespace {
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// The screen x at which the current window's next line starts.
+float lineStartX()
+{
+    const ImGuiWindow* window = ImGui::GetCurrentWindow();
+    return window->Pos.x + window->DC.Indent.x + window->DC.ColumnsOffset.x;
+}
+
+}  // namespace
+
+bool wrappedText(std::initializer_list<TextPiece> pieces, float gap)
+{
+    const float right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
+    ImFont* font = ImGui::GetFont();
+    const float fontSize = ImGui::GetFontSize();
+    bool hovered = false;
+    bool first = true;
+    for (const TextPiece& piece : pieces) {
+        if (piece.text.empty())
+            continue;
+        if (!first)
+            ImGui::SameLine(/*offset_from_start_x=*/0.0f, gap);
+        first = false;
+        const char* s = piece.text.data();
+        const char* const end = s + piece.text.size();
+        ImGui::PushStyleColor(ImGuiCol_Text, piece.colour);
+        do {
+            // A word that does not fit on the rest of a line starts the next one.
+            const float x = ImGui::GetCursorScreenPos().x;
+            const char* wordEnd = std::find_if(s, end, isBlank);
+            if (x > lineStartX() && x + ImGui::CalcTextSize(s, wordEnd).x > right) {
+                ImGui::NewLine();
+                continue;
+            }
+            const char* lineEnd = font->CalcWordWrapPosition(fontSize, s, end, right - x);
+            ImGui::TextUnformatted(s, lineEnd);
+            hovered = hovered || ImGui::IsItemHovered();
+            s = std::find_if_not(lineEnd, end, isBlank);
+        } while (s < end);
+        ImGui::PopStyleColor();
+    }
+    return hovered;
+}
+
 float tableHeightShowingRows(const char* tableName, std::size_t rows, float most)
 {
     const ImGuiStyle& style = ImGui::GetStyle();

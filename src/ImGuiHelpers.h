@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include <imgui.h>
 
@@ -38,6 +40,17 @@ void centredTextColored(const std::string& text, const ImVec4& colour);
 void centredWrappedText(const char* text);
 void centredSeparator(float fraction);
 WindowEndGuard beginPage(const Fonts& fonts, const char* title);
+
+// One stretch of running text in one colour; the text is drawn as it is, never read as a format.
+struct TextPiece {
+    std::string_view text;
+    ImVec4 colour = ImGui::GetStyleColorVec4(ImGuiCol_Text);
+};
+// Draws the pieces as one run of text from the cursor on, `gap` apart, broken between words
+// where a line reaches the right edge of the region, so that nothing is cut off at that edge;
+// a word longer than a whole line is broken inside, and an empty piece takes no room. Returns
+// whether the mouse is over any of it.
+bool wrappedText(std::initializer_list<TextPiece> pieces, float gap);
 
 // The height that shows the named table whole when it starts here: a header row and `rows`
 // rows of one text line each, its outer borders and, when it showed one in its previous

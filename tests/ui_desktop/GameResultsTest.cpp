@@ -161,7 +161,8 @@ TEST_F(GameResultsTest, EveryRecordCanBeSelectedAndShowsItsPlayersAndResults)
     };
     const Case cases[] = {
         {65534,
-         {"Ada", "Bo", "Result and end state checksums match, across 2 reported results", "Team 1: score 4 -100 team"}},
+         {"Ada", "Bo", "Result and end state checksums match, across 2", "reported results",
+          "Team 1: score 4 -100 team"}},
         {65535,
          {"Ada", "? (abandoned or disconnected)", "Single result reported:", "green  (Ada): score 3 -50",
           "blue  (?): score 2 -70", "yellow  (?): score 1 -90", "purple  (?): score 0 0", "[ Download recording ]"}},

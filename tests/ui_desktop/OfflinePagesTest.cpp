@@ -209,7 +209,7 @@ TEST_F(OfflinePagesTest, ReplayPageSelectsARecordingShowsItsDetailsAndReplaysIt)
     EXPECT_THAT(lines,
                 IsSupersetOf({"Co-op or single player challenge, with fixed settings",
                               "Challenge description: Pair on B", "Allowed player counts: 2", "Delay frames: 15",
-                              "No teams.", "Result and end state checksums match, across 2 reported results",
+                              "No teams.", "Result and end state checksums match, across 2 reported", "results",
                               "green  (Ann): score 3", "blue  (Bo): score 1"}));
     EXPECT_THAT(lines, Not(Contains("Select a game to show details")));
 

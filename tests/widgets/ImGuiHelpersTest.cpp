@@ -1,3 +1,5 @@
+#include <string>
+
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -7,6 +9,7 @@
 #include "FatalErrorScreen.h"
 #include "Fonts.h"
 #include "ImGuiHelpers.h"
+#include "ImGuiTestFrame.h"
 #include "LobbyMessages.h"
 
 namespace {
@@ -52,6 +55,47 @@ TEST(ImGuiHelpersVersionStringTest, ReadsThreeNumbersAndStaysTheSame)
     const std::string& first = versionString(lobbyClientVersion);
     EXPECT_EQ(first, "0.1.8");
     EXPECT_EQ(&versionString(lobbyClientVersion), &first);
+}
+
+TEST(ImGuiHelpersWrappedTextTest, BreaksBetweenWordsWithinTheRegionAndKeepsEveryWord)
+{
+    ImGuiTestFrame ui;
+    const std::string label = "Tail loss on bounce (up to world pixels, speed dependent):";
+    const std::string longWord(99, 'W');
+    const float gap = 8.0f;
+    ImRect region;
+    float reached = 0.0f;
+    auto draw = [&](const std::function<void()>& content) {
+        return ui.frame([&] {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(260, 600));
+            ImGui::Begin("Narrow", nullptr, ImGuiWindowFlags_NoSavedSettings);
+            content();
+            region = ImGui::GetCurrentWindow()->WorkRect;
+            reached = ImGui::GetCurrentWindow()->DC.CursorMaxPos.x;
+            ImGui::End();
+        });
+    };
+    auto joined = [](const std::string& text, const char* separator) {
+        std::string all;
+        for (const std::string& line : ImGuiTestFrame::lines(text))
+            all += (all.empty() ? "" : separator) + line;
+        return all;
+    };
+
+    std::string text = draw([&] { wrappedText({{label, ImVec4(1, 0.6f, 0.2f, 1)}, {"170"}}, gap); });
+    EXPECT_GT(ImGuiTestFrame::lines(text).size(), 1u);
+    EXPECT_EQ(joined(text, " "), "Narrow " + label + " 170");
+    EXPECT_LE(reached, region.Max.x);
+
+    // After a square on the same line; a word wider than the whole line is broken inside.
+    text = draw([&] {
+        ImGui::ColorButton("##square", ImVec4(0, 1, 0, 1), ImGuiColorEditFlags_NoTooltip);
+        ImGui::SameLine();
+        wrappedText({{longWord}}, gap);
+    });
+    EXPECT_EQ(joined(text, ""), "Narrow" + longWord);
+    EXPECT_LE(reached, region.Max.x);
 }
 
 TEST_F(ImGuiHelpersTest, CentredButtonStartsAtTheCentreOrAtTheCursor)
