@@ -94,7 +94,7 @@ std::optional<uint16_t> drawHighScoreDetails(IAppState& app, const HighScoreStor
         } else if (ImGui::BeginTable("HighScoreTable", /*columns=*/4, tableFlags)) {
             ImGui::TableSetupColumn("Rank");
             ImGui::TableSetupColumn("Result");
-            ImGui::TableSetupColumn("Players");
+            ImGui::TableSetupColumn("Players", ImGuiTableColumnFlags_WidthStretch);
             ImGui::TableSetupColumn("");
             ImGui::TableHeadersRow();
             ImGuiListClipper clipper;
@@ -112,7 +112,7 @@ std::optional<uint16_t> drawHighScoreDetails(IAppState& app, const HighScoreStor
                     bool teamGame = record && record->ids.size() > 1;
                     ImGui::Text("%s", app.resultText(store.name(), entry.scores, teamGame, false).c_str());
                     ImGui::TableNextColumn();
-                    ImGui::TextUnformatted(record ? playersText(*record, directory).c_str() : "");
+                    ellipsizedText(record ? playersText(*record, directory) : std::string());
                     ImGui::TableNextColumn();
                     ImGui::PushID(k);
                     if (ImGui::Button("Show results"))
@@ -137,7 +137,7 @@ void drawRankingsTable(IAppState& app, const std::vector<RankingEntry>& ranking)
     if (!ImGui::BeginTable("RankingsTable", /*columns=*/3, tableFlags))
         return;
     ImGui::TableSetupColumn("Rank");
-    ImGui::TableSetupColumn("Player");
+    ImGui::TableSetupColumn("Player", ImGuiTableColumnFlags_WidthStretch);
     ImGui::TableSetupColumn("Rating");
     ImGui::TableHeadersRow();
     const PlayerDirectory& directory = app.knownPlayers();
@@ -154,7 +154,7 @@ void drawRankingsTable(IAppState& app, const std::vector<RankingEntry>& ranking)
             if (name.empty()) {
                 ImGui::TextColored(palette::orange, "guest player");
             } else {
-                ImGui::TextUnformatted(name.c_str());
+                ellipsizedText(name);
                 if (ImGui::IsItemHovered())
                     idTooltip(entry.id);
             }

@@ -16,18 +16,17 @@ namespace {
 
 constexpr ImGuiTableFlags tableFlags = ImGuiTableFlags_RowBg | ImGuiTableFlags_Borders | ImGuiTableFlags_SizingFixedFit;
 
-// The record's first player as recorded, with the current name below where it differs.
-// Names come from players, so they are never read as a format.
+// The record's first player as recorded, with the current name below where it differs,
+// each cut to the column. Names come from players, so they are never read as a format.
 void drawFirstPlayer(const GameRecord& record, const PlayerDirectory& directory)
 {
     if (record.ids.empty() || record.names.empty())
         return;
     const std::string& recorded = record.names.front();
     const std::string current = directory.name(record.ids.front());
+    ellipsizedText(recorded);
     if (!current.empty() && current != recorded)
-        ImGui::Text("%s\n(%s)", recorded.c_str(), current.c_str());
-    else
-        ImGui::Text("%s", recorded.c_str());
+        ellipsizedText("(" + current + ")");
 }
 
 }  // namespace
@@ -41,7 +40,7 @@ void HighScoreStore::drawTable(const Fonts& fonts, IAppState& app, const PlayerD
     }
     if (!ImGui::BeginTable("HighScoreTable", /*columns=*/2, tableFlags))
         return;
-    ImGui::TableSetupColumn("Player");
+    ImGui::TableSetupColumn("Player", ImGuiTableColumnFlags_WidthStretch);
     ImGui::TableSetupColumn("Result");
     ImGui::TableHeadersRow();
     pushFont(fonts, smallFontEntry);

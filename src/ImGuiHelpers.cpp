@@ -218,6 +218,29 @@ bool wrappedText(std::initializer_list<TextPiece> pieces, float gap)
     return hovered;
 }
 
+std::string ellipsized(std::string_view text, float width)
+{
+    static const char* const ellipsis = "...";
+    const char* const begin = text.data();
+    if (text.empty() || ImGui::CalcTextSize(begin, begin + text.size()).x <= width)
+        return std::string(text);
+    // Cuts fall before a character's first byte.
+    std::vector<std::size_t> cuts;
+    for (std::size_t i = 1; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+            cuts.push_back(i);
+    const float room = width - ImGui::CalcTextSize(ellipsis).x;
+    auto fits = [&](std::size_t cut) { return ImGui::CalcTextSize(begin, begin + cut).x <= room; };
+    auto firstTooLong = std::partition_point(cuts.begin(), cuts.end(), fits);
+    const std::size_t kept = firstTooLong == cuts.begin() ? 0 : *(firstTooLong - 1);
+    return std::string(text.substr(0, kept)) + ellipsis;
+}
+
+void ellipsizedText(std::string_view text)
+{
+    ImGui::TextUnformatted(ellipsized(text, ImGui::GetContentRegionAvail().x).c_str());
+}
+
 float tableHeightShowingRows(const char* tableName, std::size_t rows, float most)
 {
     const ImGuiStyle& style = ImGui::GetStyle();

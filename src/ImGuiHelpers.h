@@ -52,6 +52,13 @@ struct TextPiece {
 // whether the mouse is over any of it.
 bool wrappedText(std::initializer_list<TextPiece> pieces, float gap);
 
+// The text as it fits in `width` at the current font: whole when it fits, otherwise cut
+// between two UTF-8 characters and ended with an ellipsis (the ellipsis alone when not even
+// one character fits beside it).
+std::string ellipsized(std::string_view text, float width);
+// Draws the text cut with an ellipsis at the right edge of the region: in a table cell, of its column.
+void ellipsizedText(std::string_view text);
+
 // The height that shows the named table whole when it starts here: a header row and `rows`
 // rows of one text line each, its outer borders and, when it showed one in its previous
 // frame, its horizontal scroll bar. No more than `most` (the rest of the region when 0) and

@@ -460,7 +460,7 @@ void drawMobileRankings(const Fonts& fonts, IAppState& app, const std::vector<Ra
     if (!ImGui::BeginTable("RankingsTable", /*columns=*/3, tableFlags))
         return;
     ImGui::TableSetupColumn("Rank");
-    ImGui::TableSetupColumn("Player");
+    ImGui::TableSetupColumn("Player", ImGuiTableColumnFlags_WidthStretch);
     ImGui::TableSetupColumn("Rating");
     ImGui::TableHeadersRow();
     pushFont(fonts, smallFontEntry);
@@ -476,7 +476,7 @@ void drawMobileRankings(const Fonts& fonts, IAppState& app, const std::vector<Ra
         if (name.empty())
             ImGui::TextColored(palette::orange, "guest player");
         else
-            ImGui::Text("%s", name.c_str());
+            ellipsizedText(name);
         ImGui::TableSetColumnIndex(2);
         ImGui::Text("%d", truncatedRating(entry.rating));
     }

@@ -13,6 +13,8 @@
 #include "ScriptedRunningGame.h"
 
 using ::testing::ElementsAre;
+using ::testing::EndsWith;
+using ::testing::StartsWith;
 
 namespace {
 
@@ -73,6 +75,19 @@ TEST_F(HighScoreStoreTableTest, RowsNameTheFirstPlayerAndTheResult)
     EXPECT_THAT(lines(store),
                 ElementsAre("T", "| Player | Result |", "| | score 93 2 |", "| Old", "(New) | score 60 2 |",
                             "| Same | score 59 2 team |", "| Gone %s | score 58 2 |", "| | score 57 2 |"));
+}
+
+TEST_F(HighScoreStoreTableTest, ALongNameIsCutToKeepTheResultInView)
+{
+    app_.firstServerRecordId = 40;
+    app_.serverRecords = {recordOf({unknownId}, {std::string(99, 'W')})};
+    HighScoreStore store(snarvelsTitle, /*listCount=*/1);
+    store.insert(/*listIndex=*/0, /*gameRecordIndex=*/40, GameResult{0, {{60, 2}}, 0});
+    lines(store);
+    const std::vector<std::string> text = lines(store);
+    ASSERT_EQ(text.size(), 3u);
+    EXPECT_THAT(text[2], StartsWith("| WWW"));
+    EXPECT_THAT(text[2], EndsWith("W... | score 60 2 |"));
 }
 
 }  // namespace

@@ -21,9 +21,11 @@
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::IsSupersetOf;
 using ::testing::Not;
+using ::testing::StartsWith;
 
 namespace {
 
@@ -401,6 +403,18 @@ TEST_F(MobileUITest, RankingsNameGuestsAndTruncateRatings)
     EXPECT_THAT(ImGuiTestFrame::lines(frames_.frame(rankings)),
                 ElementsAre("T", "| Rank | Player | Rating |", "| 1 | Me | 1623 |", "| 2 | guest player | 1499 |",
                             "| 3 | Bo | 0 |"));
+}
+
+TEST_F(MobileUITest, RankingsCutALongNameToKeepTheRatingInView)
+{
+    app_.directory.update({{otherId, std::string(99, 'W'), false}});
+    ranking_ = {{otherId, 1623.9}};
+    const ImGuiTestFrame::Draw rankings = inTestWindow([this] { drawMobileRankings(frames_.fonts(), app_, ranking_); });
+    frames_.frame(rankings);
+    const std::vector<std::string> text = ImGuiTestFrame::lines(frames_.frame(rankings));
+    ASSERT_EQ(text.size(), 3u);
+    EXPECT_THAT(text[2], StartsWith("| 1 | WWW"));
+    EXPECT_THAT(text[2], EndsWith("W... | 1623 |"));
 }
 
 TEST_F(MobileUITest, AccountChangesTheNameAndLogsOut)

@@ -57,6 +57,35 @@ TEST(ImGuiHelpersVersionStringTest, ReadsThreeNumbersAndStaysTheSame)
     EXPECT_EQ(&versionString(lobbyClientVersion), &first);
 }
 
+TEST(ImGuiHelpersEllipsisTest, KeepsTheWholeCharactersThatFitBesideTheEllipsis)
+{
+    ImGuiTestFrame ui;
+    const float width = 150.0f;
+    struct Case {
+        std::string text;
+        std::size_t characterBytes;
+    };
+    std::string umlauts;
+    for (int i = 0; i < 49; ++i)
+        umlauts += "\xC3\x84";
+    const Case cases[] = {{std::string(99, 'W'), 1}, {umlauts, 2}};
+    ui.frame([&] {
+        EXPECT_EQ(ellipsized("Ann", width), "Ann");
+        EXPECT_EQ(ellipsized(cases[0].text, 1.0f), "...");
+        for (const Case& c : cases) {
+            const std::string cut = ellipsized(c.text, width);
+            ASSERT_GT(cut.size(), 3u);
+            const std::string kept = cut.substr(0, cut.size() - 3);
+            EXPECT_EQ(cut.substr(kept.size()), "...");
+            EXPECT_EQ(c.text.substr(0, kept.size()), kept);
+            EXPECT_EQ(kept.size() % c.characterBytes, 0u) << "cut inside a character";
+            EXPECT_LE(ImGui::CalcTextSize(cut.c_str()).x, width);
+            const std::string oneMore = c.text.substr(0, kept.size() + c.characterBytes) + "...";
+            EXPECT_GT(ImGui::CalcTextSize(oneMore.c_str()).x, width) << "a character more would have fitted";
+        }
+    });
+}
+
 TEST(ImGuiHelpersWrappedTextTest, BreaksBetweenWordsWithinTheRegionAndKeepsEveryWord)
 {
     ImGuiTestFrame ui;
