@@ -11,6 +11,7 @@
 #include "ImGuiHelpers.h"
 #include "ImGuiTestFrame.h"
 #include "LobbyMessages.h"
+#include "Palette.h"
 
 namespace {
 
@@ -112,14 +113,14 @@ TEST(ImGuiHelpersWrappedTextTest, BreaksBetweenWordsWithinTheRegionAndKeepsEvery
         return all;
     };
 
-    std::string text = draw([&] { wrappedText({{label, ImVec4(1, 0.6f, 0.2f, 1)}, {"170"}}, gap); });
+    std::string text = draw([&] { wrappedText({{label, palette::orange}, {"170"}}, gap); });
     EXPECT_GT(ImGuiTestFrame::lines(text).size(), 1u);
     EXPECT_EQ(joined(text, " "), "Narrow " + label + " 170");
     EXPECT_LE(reached, region.Max.x);
 
     // After a square on the same line; a word wider than the whole line is broken inside.
     text = draw([&] {
-        ImGui::ColorButton("##square", ImVec4(0, 1, 0, 1), ImGuiColorEditFlags_NoTooltip);
+        ImGui::ColorButton("##square", palette::green, ImGuiColorEditFlags_NoTooltip);
         ImGui::SameLine();
         wrappedText({{longWord}}, gap);
     });
