@@ -109,3 +109,13 @@ Challenge IGame::challengeOnMap(const std::string& name, uint16_t players, const
     challenge.maxPlayers = players;
     return challenge;
 }
+
+int32_t checkedSetting(const IGame& game, const GameSettings& settings, const std::string& name)
+{
+    const int32_t value = lookup(settings.ints, name);
+    for (const SettingDescriptor& descriptor : game.settingDescriptors()) {
+        if (descriptor.name == name && (value < descriptor.minValue || value > descriptor.maxValue))
+            throw std::runtime_error("Setting \"" + name + "\" is out of range: " + std::to_string(value));
+    }
+    return value;
+}

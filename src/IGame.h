@@ -81,3 +81,9 @@ private:
     // std::out_of_range.
     const MapInfo& chosenMap(const GameSettings& settings) const;
 };
+
+// The number setting of that name, for a running game's constructor. Settings arrive with
+// the room from the lobby server or a recording, so a value outside its descriptor's range
+// throws std::runtime_error ("Setting "<name>" is out of range: <value>") alike on every
+// client rather than reaching the simulation; a missing setting throws std::out_of_range.
+int32_t checkedSetting(const IGame& game, const GameSettings& settings, const std::string& name);

@@ -4,12 +4,17 @@
 #include <stdexcept>
 #include <string>
 
+#include <SDL3/SDL_keyboard.h>
+#include <SDL3/SDL_timer.h>
+
 #include "GameStartInfo.h"
 
 namespace {
 
+constexpr uint64_t microsPerSecond = 1000000;
+
 // The start record is built from lobby data or a recording file, so its player index,
-// lists and delay are refused here before any game indexes with them.
+// lists, delay and frame period are refused here before any game indexes or divides with them.
 const GameStartInfo& checkedStartInfo(const GameStartInfo& info)
 {
     if (info.playerNames.size() != info.playerSlots.size())
@@ -18,6 +23,8 @@ const GameStartInfo& checkedStartInfo(const GameStartInfo& info)
         throw std::runtime_error("Local player index " + std::to_string(info.localPlayer) + " is out of range");
     if (info.delayFrames < 1)
         throw std::runtime_error("A game needs at least one delay frame");
+    if (info.framePeriodMicros == 0)
+        throw std::runtime_error("A game needs a frame period");
     return info;
 }
 
@@ -28,6 +35,11 @@ IRunningGame::IRunningGame(const GameStartInfo& info)
       framePeriodMicros_(info.framePeriodMicros), delayFrames_(info.delayFrames), playerSlots_(info.playerSlots),
       playerNames_(info.playerNames)
 {
+}
+
+void IRunningGame::update()
+{
+    updateWith(SDL_GetKeyboardState(nullptr), SDL_GetTicks());
 }
 
 bool IRunningGame::isFinished()
@@ -56,4 +68,9 @@ float IRunningGame::secondsSinceLastUpdate(uint64_t nowMillis)
     const float seconds = lastUpdateTicks_ ? static_cast<float>(now - *lastUpdateTicks_) / 1000.0f : 0.0f;
     lastUpdateTicks_ = now;
     return seconds;
+}
+
+uint32_t IRunningGame::framesIn(int32_t seconds, uint64_t framePeriodMicros)
+{
+    return static_cast<uint32_t>(static_cast<uint64_t>(seconds) * microsPerSecond / framePeriodMicros);
 }

@@ -20,12 +20,17 @@ struct GameStartInfo;
 // player's orders, plus its local input, camera and drawing.
 class IRunningGame {
 public:
+    // Throws std::runtime_error for a start record that no game can index or time safely:
+    // names and slots that differ in number, a local player outside them, no delay frame or
+    // a frame period of 0.
     explicit IRunningGame(const GameStartInfo& info);
     virtual ~IRunningGame() = default;
 
     virtual IGame* game() = 0;
     virtual void handleEvent(const SDL_Event& event) = 0;
-    virtual void update() = 0;
+    // Once per display frame before drawing: updateWith the keyboard state and the tick
+    // count that SDL reports.
+    virtual void update();
     virtual void render() = 0;
     // The shared frame bookkeeping of the games: finished at the end frame, finished after
     // the delay delayFrames frames later.
@@ -39,6 +44,14 @@ public:
     virtual uint32_t currentFrame();
     virtual bool evaluateCondition(const std::string& condition) const = 0;
     virtual void injectOrder(const std::string& order) = 0;
+    // update() with the held keys (indexed by SDL scancode) and the tick count in
+    // milliseconds given rather than read from SDL: camera, cursor and polled keys, never
+    // the simulation.
+    virtual void updateWith(const bool* keys, uint64_t nowMillis) = 0;
+
+    // The frames of a game that lasts this many seconds: seconds * 1000000 /
+    // framePeriodMicros in unsigned 64 bits, kept in 32 bits. framePeriodMicros must not be 0.
+    static uint32_t framesIn(int32_t seconds, uint64_t framePeriodMicros);
 
     // Frames between giving an order and its effect.
     uint8_t delayFrames() const { return delayFrames_; }

@@ -14,6 +14,7 @@
 const ImGuiWindowFlags pageWindowFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
     ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse |
     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoNavFocus;
+const ImGuiWindowFlags hudWindowFlags = pageWindowFlags;
 
 const char* const webSiteAddress = "https://www.brassvale.example";
 

@@ -68,6 +68,9 @@ float tableHeightShowingRows(const char* tableName, std::size_t rows, float most
 // Position and size of every full-screen page window, and its flags.
 extern const ImGuiWindowFlags pageWindowFlags;
 void placePageWindow();
+// The flags of the games' heads-up display windows: undecorated, kept where they are
+// placed and behind the interface's windows, as pages are.
+extern const ImGuiWindowFlags hudWindowFlags;
 
 // The four places that open a page of the product's web site.
 enum class WebLink { GettingStarted, CredentialsSetup, Download, Signup };

@@ -13,6 +13,10 @@ inline constexpr ImVec4 light(0.9f, 0.9f, 0.9f, 1.0f);        // player names
 inline constexpr ImVec4 green(0.3f, 0.8f, 0.3f, 1.0f);        // success
 inline constexpr ImVec4 red(1.0f, 0.2f, 0.2f, 1.0f);          // errors
 inline constexpr ImVec4 transparent(0.0f, 0.0f, 0.0f, 0.0f);  // backgrounds left out
+inline constexpr ImVec4 yellow(1.0f, 1.0f, 0.3f, 1.0f);       // the time left in a game
+
+// The games' heads-up display windows: dark and see-through over the world.
+inline constexpr ImVec4 hudBackground(0.0f, 0.0f, 0.0f, 0.7f);
 
 // Player cards in a room: the own card warm and outlined, the others cool.
 inline constexpr ImVec4 ownCardBackground(0.25f, 0.2f, 0.1f, 1.0f);

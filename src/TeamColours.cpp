@@ -18,3 +18,16 @@ ImVec4 teamColourVec(std::size_t index, float alpha)
     const TeamColour& colour = teamColour(index);
     return ImVec4(colour.red, colour.green, colour.blue, alpha);
 }
+
+Rgba teamColourBytes(std::size_t index)
+{
+    const TeamColour& colour = teamColour(index);
+    return {static_cast<uint8_t>(colour.red * 255), static_cast<uint8_t>(colour.green * 255),
+            static_cast<uint8_t>(colour.blue * 255), 255};
+}
+
+uint32_t packColourMod(const Rgba& rgba)
+{
+    return static_cast<uint32_t>(rgba[0]) | static_cast<uint32_t>(rgba[1]) << 8 | static_cast<uint32_t>(rgba[2]) << 16 |
+        static_cast<uint32_t>(rgba[3]) << 24;
+}

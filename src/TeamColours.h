@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include <imgui.h>
 
@@ -19,3 +21,11 @@ extern const TeamColour teamColours[teamColourCount];
 // that malformed lobby or recording data never reads past it.
 const TeamColour& teamColour(std::size_t index);
 ImVec4 teamColourVec(std::size_t index, float alpha = 1.0f);
+
+// A colour as red, green, blue and alpha bytes.
+using Rgba = std::array<uint8_t, 4>;
+
+// Row i of the table as opaque bytes, each channel times 255 truncated.
+Rgba teamColourBytes(std::size_t index);
+// 0xAABBGGRR, as the texture cache takes a colour modulation.
+uint32_t packColourMod(const Rgba& rgba);

@@ -13,10 +13,10 @@
 #include "GameStartInfo.h"
 #include "ImGuiGuards.h"
 #include "ImGuiHelpers.h"
-#include "MapLookup.h"
 #include "Palette.h"
 #include "SDL3App.h"
 #include "TeamColours.h"
+#include "WrapInto.h"
 #include "WrapView.h"
 #include "XXHashHasher.h"
 #include "glintmarch/GlintmarchGame.h"
@@ -38,47 +38,10 @@ constexpr const char* metalHitSound = "metal_hit.wav";
 // The one type of tutorial condition.
 constexpr const char* orderAppliesCondition = "order_applies";
 
-// The team colour of map slot or team `row` as red, green, blue and alpha bytes.
-std::array<uint8_t, 4> colourBytes(size_t row)
-{
-    const TeamColour& c = teamColour(row);
-    return {static_cast<uint8_t>(c.red * 255), static_cast<uint8_t>(c.green * 255), static_cast<uint8_t>(c.blue * 255),
-            255};
-}
-
-// 0xAABBGGRR, as the texture cache takes it.
-uint32_t packColourMod(const std::array<uint8_t, 4>& rgba)
-{
-    return static_cast<uint32_t>(rgba[0]) | static_cast<uint32_t>(rgba[1]) << 8 | static_cast<uint32_t>(rgba[2]) << 16 |
-        static_cast<uint32_t>(rgba[3]) << 24;
-}
-
-// Settings arrive with the room from the lobby server; a value outside its descriptor's
-// range is refused alike on every client rather than fed to the simulation.
-int32_t checkedSetting(const GlintmarchGame& game, const GameSettings& settings, const std::string& name)
-{
-    const int32_t value = lookup(settings.ints, name);
-    for (const SettingDescriptor& descriptor : game.settingDescriptors()) {
-        if (descriptor.name == name && (value < descriptor.minValue || value > descriptor.maxValue))
-            throw std::runtime_error("Setting \"" + name + "\" is out of range: " + std::to_string(value));
-    }
-    return value;
-}
-
-int wrapInto(int value, int size)
-{
-    return ((value % size) + size) % size;
-}
-
-const ImGuiWindowFlags hudWindowFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
-    ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse |
-    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoNavFocus;
-const ImVec4 hudBackground(0.0f, 0.0f, 0.0f, 0.7f);
 // The selected activity's button, at rest, hovered and pressed.
 const ImVec4 selectedButton(0.3f, 0.5f, 0.8f, 1.0f);
 const ImVec4 selectedButtonHovered(0.4f, 0.6f, 0.9f, 1.0f);
 const ImVec4 selectedButtonActive(0.2f, 0.4f, 0.7f, 1.0f);
-const ImVec4 clockColour(1.0f, 1.0f, 0.3f, 1.0f);
 // Translucent white over an image button under the mouse.
 constexpr ImU32 hoveredImageFill = 0x28FFFFFF;
 
@@ -126,8 +89,6 @@ RunningGlintmarch::RunningGlintmarch(std::shared_ptr<GlintmarchGame> game, const
              start.delayFrames, map, dataFolder),
       slotTeams_(map.slotTeams), viewWrapX_(map.viewWrapX), viewWrapY_(map.viewWrapY)
 {
-    if (framePeriodMicros_ == 0)
-        throw std::runtime_error("A game needs a frame period");
     for (uint16_t slot : playerSlots_) {
         if (slot >= map.spawnPoints.size() || slot >= map.spawnFacing.size() || slot >= map.slotTeams.size())
             throw std::runtime_error("Player slot " + std::to_string(slot) + " does not exist on the map " + map.name);
@@ -188,7 +149,7 @@ RunningGlintmarch::RunningGlintmarch(std::shared_ptr<GlintmarchGame> game, const
         setup.spawnIntervalMicros = static_cast<uint64_t>(spawnInterval) * 100000;
         setup.framePeriodMicros = framePeriodMicros_;
         setup.nextFacing = map.spawnFacing[slot] ? 1 : 0;
-        setup.colour = colourBytes(slot);
+        setup.colour = teamColourBytes(slot);
         setup.worldWidth = world_.width();
         setup.worldHeight = world_.height();
         setup.wrapX = map.viewWrapX;
@@ -199,7 +160,7 @@ RunningGlintmarch::RunningGlintmarch(std::shared_ptr<GlintmarchGame> game, const
     stepsTaken_.assign(players_.size(), 0);
     doneAfterSteps_.assign(players_.size(), std::nullopt);
 
-    endFrame_ = static_cast<uint32_t>(static_cast<uint64_t>(duration) * 1000000 / framePeriodMicros_);
+    endFrame_ = framesIn(duration, framePeriodMicros_);
 
     // The local player runs delayFrames steps ahead of everybody else's. These steps are
     // the same steps that the other clients take in frameAdvance, so they end the same way.
@@ -458,11 +419,6 @@ void RunningGlintmarch::handleEvent(const SDL_Event& event)
     }
 }
 
-void RunningGlintmarch::update()
-{
-    updateWith(SDL_GetKeyboardState(nullptr), SDL_GetTicks());
-}
-
 void RunningGlintmarch::updateWith(const bool* keys, uint64_t nowMillis)
 {
     if (!app_)
@@ -555,7 +511,7 @@ void RunningGlintmarch::render()
     const uint8_t trigger = currentTrigger();
     for (size_t i = 0; i < players_.size(); ++i) {
         const PlayerState& player = players_[i];
-        std::array<uint8_t, 4> colour = player.colour();
+        Rgba colour = player.colour();
         textures.setColourMod(packColourMod(colour));
         player.drawMarchlings(view, directionFilter_, trigger);
         if (i == local && hoverPoint_) {
@@ -569,7 +525,7 @@ void RunningGlintmarch::render()
         player.drawOtherMarchlings(view, directionFilter_, trigger);
     }
     for (size_t team = 0; team < exits_.size(); ++team) {
-        textures.setColourMod(packColourMod(colourBytes(team)));
+        textures.setColourMod(packColourMod(teamColourBytes(team)));
         view.drawExit(exits_[team]);
     }
 
@@ -594,7 +550,7 @@ void RunningGlintmarch::drawActivitySelector(const std::array<int32_t, activityC
                                              TextureCache& textures, uint8_t& walkSpeed)
 {
     const ImGuiIO& io = ImGui::GetIO();
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, hudBackground);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, palette::hudBackground);
     float selectorBottom = 0.0f;
     {
         ImGui::SetNextWindowPos(
@@ -663,7 +619,7 @@ void RunningGlintmarch::drawTeamInfo(Fonts& fonts, const std::vector<int32_t>& e
                                      int toSpawn, uint64_t remainingMicroseconds)
 {
     const ImGuiIO& io = ImGui::GetIO();
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, hudBackground);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, palette::hudBackground);
     ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, clearOfEdgeWindows(teamInfoWindow, ScreenEdge::Bottom)),
                             ImGuiCond_Always, ImVec2(0.5f, 1.0f));
     ImGui::SetNextWindowSize(ImVec2(0.0f, 0.0f), ImGuiCond_Always);
@@ -697,7 +653,7 @@ void RunningGlintmarch::drawTeamInfo(Fonts& fonts, const std::vector<int32_t>& e
             ImGui::Text("To Spawn: %d", toSpawn);
             ImGui::SameLine(0.0f, groupGap);
             const uint64_t seconds = remainingMicroseconds / 1000000;
-            ImGui::TextColored(clockColour, "Time remaining: %02d:%02d", static_cast<int>(seconds / 60),
+            ImGui::TextColored(palette::yellow, "Time remaining: %02d:%02d", static_cast<int>(seconds / 60),
                                static_cast<int>(seconds % 60));
         }
         if (pushed)

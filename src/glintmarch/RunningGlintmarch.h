@@ -32,7 +32,6 @@ public:
 
     IGame* game() override;
     void handleEvent(const SDL_Event& event) override;
-    void update() override;
     void render() override;
     void result(GameResult& out) override;
     PlayerOrders takeLocalOrders() override;
@@ -40,9 +39,7 @@ public:
     bool evaluateCondition(const std::string& condition) const override;
     void injectOrder(const std::string& order) override;
 
-    // update() with the held keys (indexed by SDL scancode) and the tick count in
-    // milliseconds given rather than read from SDL: the game reads time nowhere else.
-    void updateWith(const bool* keys, uint64_t nowMillis);
+    void updateWith(const bool* keys, uint64_t nowMillis) override;
 
     // The order text "x,y activity [words]", or nothing when it does not parse. Without a
     // trigger word the trigger is activityTriggers[activity].
@@ -99,7 +96,6 @@ private:
     std::vector<std::optional<uint32_t>> doneAfterSteps_;
     uint8_t selectedActivity_ = 0;
     int32_t directionFilter_ = 0;
-    // The tick count of the previous update; the first update only notes it.
     std::optional<ClickOrder> pendingClick_;
     std::optional<uint8_t> pendingWalkSpeed_;
     std::optional<MapPoint> hoverPoint_;

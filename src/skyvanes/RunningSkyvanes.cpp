@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
-#include <iostream>
 #include <numbers>
 #include <stdexcept>
 #include <utility>
@@ -11,12 +9,12 @@
 #include <SDL3/SDL.h>
 
 #include "AssertCondition.h"
-#include "Clock.h"
+#include "CollisionHull.h"
 #include "GameStartInfo.h"
-#include "MapLookup.h"
 #include "SDL3App.h"
 #include "SineTable.h"
 #include "TeamColours.h"
+#include "WrapInto.h"
 #include "WrapView.h"
 #include "XXHashHasher.h"
 #include "skyvanes/SkyvanesGame.h"
@@ -51,34 +49,6 @@ constexpr uint8_t lockBracketAlpha = 100;
 constexpr int64_t lockRingFrames = 30;
 constexpr float lockRingAlpha = 40.0f;
 
-using Rgba = std::array<uint8_t, 4>;
-
-// Settings arrive with the room from the lobby server; a value outside its descriptor's
-// range is refused alike on every client rather than fed to the simulation.
-int32_t checkedSetting(const SkyvanesGame& game, const GameSettings& settings, const std::string& name)
-{
-    const int32_t value = lookup(settings.ints, name);
-    for (const SettingDescriptor& descriptor : game.settingDescriptors()) {
-        if (descriptor.name == name && (value < descriptor.minValue || value > descriptor.maxValue))
-            throw std::runtime_error("Setting \"" + name + "\" is out of range: " + std::to_string(value));
-    }
-    return value;
-}
-
-Rgba slotColour(size_t slot)
-{
-    const TeamColour& colour = teamColour(slot);
-    return {static_cast<uint8_t>(colour.red * 255), static_cast<uint8_t>(colour.green * 255),
-            static_cast<uint8_t>(colour.blue * 255), 255};
-}
-
-// 0xAABBGGRR, as the texture cache takes it.
-uint32_t packColourMod(const Rgba& rgba)
-{
-    return static_cast<uint32_t>(rgba[0]) | static_cast<uint32_t>(rgba[1]) << 8 | static_cast<uint32_t>(rgba[2]) << 16 |
-        static_cast<uint32_t>(rgba[3]) << 24;
-}
-
 float radiansOf(uint16_t heading)
 {
     return static_cast<float>(heading) * 2.0f * std::numbers::pi_v<float> / 65536.0f;
@@ -87,11 +57,6 @@ float radiansOf(uint16_t heading)
 float worldPixels(int32_t fixed)
 {
     return static_cast<float>(fixed) / static_cast<float>(unitsPerPixel);
-}
-
-int wrapInto(int value, int size)
-{
-    return ((value % size) + size) % size;
 }
 
 // How far a dead ship has faded: 0 at its death, 1 once it is no longer drawn.
@@ -125,8 +90,6 @@ RunningSkyvanes::RunningSkyvanes(std::shared_ptr<SkyvanesGame> game, const GameS
       terrain_(world_.width(), world_.height()), hull_(world_.width(), world_.height()), slotTeams_(map.slotTeams),
       viewWrapX_(map.viewWrapX), viewWrapY_(map.viewWrapY)
 {
-    if (framePeriodMicros_ == 0)
-        throw std::runtime_error("A game needs a frame period");
     for (size_t player = 0; player < playerSlots_.size(); ++player) {
         const uint16_t slot = playerSlots_[player];
         if (slot >= map.spawnPoints.size() || slot >= map.slotTeams.size())
@@ -146,14 +109,9 @@ RunningSkyvanes::RunningSkyvanes(std::shared_ptr<SkyvanesGame> game, const GameS
             app_->soundPlayer_->load(sound);
     }
 
-    for (int y = 0; y < world_.height(); ++y)
-        for (int x = 0; x < world_.width(); ++x)
-            if (world_.isSolid(localPlayer_, x, y))
-                terrain_.set(x, y);
-    const auto expansionStart = SteadyClock::instance().now();
-    hull_ = terrain_.expandByRadius(SkyvanesTuning::hullRadius);
-    const std::chrono::duration<double> expansionTime = SteadyClock::instance().now() - expansionStart;
-    std::cout << "expandByRadius took " << expansionTime.count() << " seconds" << std::endl;
+    CollisionHull collision = buildCollisionHull(world_, localPlayer_, SkyvanesTuning::hullRadius);
+    terrain_ = std::move(collision.terrain);
+    hull_ = std::move(collision.hull);
 
     for (uint16_t slot : playerSlots_) {
         MapPoint spawn = map.spawnPoints[slot];
@@ -170,7 +128,7 @@ RunningSkyvanes::RunningSkyvanes(std::shared_ptr<SkyvanesGame> game, const GameS
             ships_[player].heading = map.spawnHeadings[player];
     predictedShip_ = ships_[static_cast<size_t>(localPlayer_)];
 
-    endFrame_ = static_cast<uint32_t>(static_cast<uint64_t>(duration) * 1000000 / framePeriodMicros_);
+    endFrame_ = framesIn(duration, framePeriodMicros_);
 
     // The ships wait out the delay frames, so that the first frameAdvance starts with a
     // full position history.
@@ -488,11 +446,6 @@ void RunningSkyvanes::handleEvent(const SDL_Event& event)
     }
 }
 
-void RunningSkyvanes::update()
-{
-    updateWith(SDL_GetKeyboardState(nullptr), SDL_GetTicks());
-}
-
 void RunningSkyvanes::updateWith(const bool* keys, uint64_t nowMillis)
 {
     const float dt = secondsSinceLastUpdate(nowMillis);
@@ -554,7 +507,7 @@ void RunningSkyvanes::render()
 
     if (predictedShip_.lockTarget) {
         const size_t target = *predictedShip_.lockTarget;
-        Rgba colour = slotColour(playerSlots_[target]);
+        Rgba colour = teamColourBytes(playerSlots_[target]);
         colour[3] = lockBracketAlpha;
         textures.setColourMod(packColourMod(colour));
         SDL_Texture* brackets = textures.getGreyscaleTexture("selection_brackets.png");
@@ -585,7 +538,7 @@ void RunningSkyvanes::render()
 void RunningSkyvanes::drawShip(WrapView& view, const ShipState& ship, uint16_t slot) const
 {
     TextureCache& textures = *app_->textureCache_;
-    Rgba colour = slotColour(slot);
+    Rgba colour = teamColourBytes(slot);
     uint8_t spriteAlpha = 255;
     float radius = shipRadius;
     if (ship.isDead()) {
@@ -619,7 +572,7 @@ void RunningSkyvanes::drawExplosion(WrapView& view, const ShipState& ship, uint1
     if (fade >= 1.0f)
         return;
     TextureCache& textures = *app_->textureCache_;
-    Rgba colour = slotColour(slot);
+    Rgba colour = teamColourBytes(slot);
     colour[3] = static_cast<uint8_t>((1.0f - fade) * 200.0f);
     textures.setColourMod(packColourMod(colour));
     drawScaled(view, textures.getGreyscaleTexture("ring.png"), ship.position, shipRadius + explosionGrowth * fade);
@@ -635,7 +588,7 @@ void RunningSkyvanes::drawMissiles(WrapView& view, const std::vector<MissileStat
             continue;
         Rgba colour{255, 255, 255, 255};
         if (m.age >= SkyvanesTuning::straightFrames)
-            colour = slotColour(playerSlots_[static_cast<size_t>(m.target)]);
+            colour = teamColourBytes(playerSlots_[static_cast<size_t>(m.target)]);
         textures.setColourMod(packColourMod(colour));
         const Cell pixel = cellOf(m.drawPosition);
         view.drawMissile({pixel.x, pixel.y}, radiansOf(m.drawHeading));

@@ -36,7 +36,6 @@ public:
 
     IGame* game() override;
     void handleEvent(const SDL_Event& event) override;
-    void update() override;
     void render() override;
     void result(GameResult& out) override;
     PlayerOrders takeLocalOrders() override;
@@ -46,9 +45,7 @@ public:
     // Skyvanes takes no order texts: calling it is a fault of the client.
     void injectOrder(const std::string& order) override;
 
-    // update() with the held keys (indexed by SDL scancode) and the tick count in
-    // milliseconds given rather than read from SDL.
-    void updateWith(const bool* keys, uint64_t nowMillis);
+    void updateWith(const bool* keys, uint64_t nowMillis) override;
 
     // One step of a ship (shared or predicted): reloading, flight and bounce damage, with
     // their sounds when withSounds.

@@ -17,11 +17,6 @@ namespace {
 constexpr const char* statusBarWindow = "##StatusBar";
 constexpr const char* infoLineWindow = "##TeamInfo";
 
-const ImGuiWindowFlags hudWindowFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
-    ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse |
-    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoNavFocus;
-const ImVec4 infoBackground(0.0f, 0.0f, 0.0f, 0.7f);
-const ImVec4 timeColour(1.0f, 1.0f, 0.3f, 1.0f);
 const ImVec2 barSize(180.0f, 20.0f);
 constexpr float groupGap = 15.0f;
 
@@ -85,7 +80,7 @@ void SkyvanesHud::drawStatusBar(const SkyvanesStatus& status)
 void SkyvanesHud::drawInfoLine(uint16_t slot, int32_t team, int64_t remainingSeconds)
 {
     const ImGuiIO& io = ImGui::GetIO();
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, infoBackground);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, palette::hudBackground);
     ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, clearOfEdgeWindows(infoLineWindow, ScreenEdge::Bottom)),
                             ImGuiCond_Always, ImVec2(0.5f, 1.0f));
     ImGui::SetNextWindowSize(ImVec2(0.0f, 0.0f), ImGuiCond_Always);
@@ -103,7 +98,7 @@ void SkyvanesHud::drawInfoLine(uint16_t slot, int32_t team, int64_t remainingSec
             }
             gap();
             const int64_t seconds = std::max<int64_t>(remainingSeconds, 0);
-            ImGui::TextColored(timeColour, "Time remaining: %02d:%02d", static_cast<int>(seconds / 60),
+            ImGui::TextColored(palette::yellow, "Time remaining: %02d:%02d", static_cast<int>(seconds / 60),
                                static_cast<int>(seconds % 60));
         }
     }

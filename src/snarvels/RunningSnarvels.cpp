@@ -2,21 +2,19 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
-#include <iostream>
 #include <stdexcept>
 #include <utility>
 
 #include <SDL3/SDL.h>
 
 #include "AssertCondition.h"
-#include "Clock.h"
+#include "CollisionHull.h"
 #include "GameStartInfo.h"
-#include "MapLookup.h"
 #include "SDL3App.h"
 #include "SineTable.h"
 #include "TeamColours.h"
+#include "WrapInto.h"
 #include "WrapView.h"
 #include "XXHashHasher.h"
 #include "snarvels/SegmentEntersSquare.h"
@@ -63,27 +61,11 @@ constexpr float minZoom = 0.43f;
 constexpr float startZoomDivisor = 1000.0f;
 constexpr float wheelZoomStep = 0.1f;
 
-using Rgba = std::array<uint8_t, 4>;
-
-Rgba slotColour(size_t slot)
-{
-    const TeamColour& c = teamColour(slot);
-    return {static_cast<uint8_t>(c.red * 255), static_cast<uint8_t>(c.green * 255), static_cast<uint8_t>(c.blue * 255),
-            255};
-}
-
 Rgba dimmed(Rgba colour)
 {
     for (size_t c = 0; c < 3; ++c)
         colour[c] = static_cast<uint8_t>(static_cast<float>(colour[c]) * dimming);
     return colour;
-}
-
-// 0xAABBGGRR, as the texture cache takes it.
-uint32_t colourMod(const Rgba& rgba)
-{
-    return static_cast<uint32_t>(rgba[0]) | static_cast<uint32_t>(rgba[1]) << 8 | static_cast<uint32_t>(rgba[2]) << 16 |
-        static_cast<uint32_t>(rgba[3]) << 24;
 }
 
 uint32_t xorshift(uint32_t seed)
@@ -97,18 +79,6 @@ uint32_t xorshift(uint32_t seed)
 FixedVector pixelCentre(MapPoint p)
 {
     return {p.x * pixel + pixel / 2, p.y * pixel + pixel / 2};
-}
-
-// Settings arrive with the room from the lobby server or a recording; a value outside
-// its descriptor's range is refused alike on every client rather than fed to the game.
-int32_t checkedSetting(const SnarvelsGame& game, const GameSettings& settings, const char* name)
-{
-    const int32_t value = lookup(settings.ints, name);
-    for (const SettingDescriptor& descriptor : game.settingDescriptors()) {
-        if (descriptor.name == name && (value < descriptor.minValue || value > descriptor.maxValue))
-            throw std::runtime_error(std::string("Setting \"") + name + "\" is out of range: " + std::to_string(value));
-    }
-    return value;
 }
 
 // Every player needs a spawn point, a heading (when the map has headings), a team of its
@@ -133,11 +103,6 @@ void checkSeating(const MapInfo& map, const std::vector<uint16_t>& slots)
     }
 }
 
-int wrapInto(int value, int size)
-{
-    return ((value % size) + size) % size;
-}
-
 }  // namespace
 
 RunningSnarvels::RunningSnarvels(std::shared_ptr<SnarvelsGame> game, const GameStartInfo& start, const MapInfo& map,
@@ -148,8 +113,6 @@ RunningSnarvels::RunningSnarvels(std::shared_ptr<SnarvelsGame> game, const GameS
       terrain_(world_.width(), world_.height()), hull_(world_.width(), world_.height()), viewWrapX_(map.viewWrapX),
       viewWrapY_(map.viewWrapY)
 {
-    if (framePeriodMicros_ == 0)
-        throw std::runtime_error("A game needs a frame period");
     checkSeating(map, playerSlots_);
 
     const GameSettings& settings = start.settings;
@@ -163,14 +126,9 @@ RunningSnarvels::RunningSnarvels(std::shared_ptr<SnarvelsGame> game, const GameS
             app_->soundPlayer_->load(sound);
     }
 
-    for (int y = 0; y < world_.height(); ++y)
-        for (int x = 0; x < world_.width(); ++x)
-            if (world_.isSolid(localPlayer_, x, y))
-                terrain_.set(x, y);
-    const auto expansionStart = SteadyClock::instance().now();
-    hull_ = terrain_.expandByRadius(hullRadius);
-    const std::chrono::duration<double> expansionTime = SteadyClock::instance().now() - expansionStart;
-    std::cout << "expandByRadius took " << expansionTime.count() << " seconds" << std::endl;
+    CollisionHull collision = buildCollisionHull(world_, localPlayer_, hullRadius);
+    terrain_ = std::move(collision.terrain);
+    hull_ = std::move(collision.hull);
 
     auto resolve = [this](MapPoint point) {
         if (point.x < 0)
@@ -195,7 +153,7 @@ RunningSnarvels::RunningSnarvels(std::shared_ptr<SnarvelsGame> game, const GameS
         bodies_.back().setTargetLength(startLength);
     }
 
-    endFrame_ = static_cast<uint32_t>(static_cast<uint64_t>(duration) * 1000000 / framePeriodMicros_);
+    endFrame_ = framesIn(duration, framePeriodMicros_);
     for (SnarvelState& snarvel : snarvels_)
         snarvel.velocity += alongHeading(snarvel.heading, startSpeed);
     predictedSnarvel_ = snarvels_[static_cast<size_t>(localPlayer_)];
@@ -474,11 +432,6 @@ void RunningSnarvels::handleEventAt(const SDL_Event& event, float pointerX, floa
     }
 }
 
-void RunningSnarvels::update()
-{
-    updateWith(SDL_GetKeyboardState(nullptr), SDL_GetTicks());
-}
-
 void RunningSnarvels::updateWith(const bool* keys, uint64_t nowMillis)
 {
     if (!app_)
@@ -536,14 +489,14 @@ void RunningSnarvels::render()
     world_.draw(camera_, viewWidth, viewHeight);
 
     for (size_t i = 0; i < exits_.size(); ++i) {
-        textures.setColourMod(colourMod(slotColour(static_cast<size_t>(exitTeams_[i]))));
+        textures.setColourMod(packColourMod(teamColourBytes(static_cast<size_t>(exitTeams_[i]))));
         view.drawExit(exits_[i]);
     }
 
     const float t = static_cast<float>(frame_) * foodPulsePerFrame;
     constexpr float third = 2.0943951f;
     auto channel = [](float phase) { return static_cast<uint8_t>(std::sin(phase) * 75.0f + 180.0f); };
-    textures.setColourMod(colourMod({channel(t), channel(t + third), channel(t + 2.0f * third), 255}));
+    textures.setColourMod(packColourMod({channel(t), channel(t + third), channel(t + 2.0f * third), 255}));
     SDL_Texture* star = textures.getGreyscaleTexture("star.png");
     const float starScale = std::sin(t) * 0.03f + 0.2f;
     for (const MapPoint& food : food_)
@@ -551,22 +504,22 @@ void RunningSnarvels::render()
                          false);
 
     for (const ExitingBody& exiting : exitingBodies_) {
-        textures.setColourMod(colourMod(slotColour(playerSlots_[static_cast<size_t>(exiting.player)])));
+        textures.setColourMod(packColourMod(teamColourBytes(playerSlots_[static_cast<size_t>(exiting.player)])));
         drawBody(view, exiting.body);
     }
     for (size_t j = 0; j < bodies_.size(); ++j) {
-        const Rgba colour = slotColour(playerSlots_[j]);
-        textures.setColourMod(colourMod(bodies_[j].targetLength() == 0 ? dimmed(colour) : colour));
+        const Rgba colour = teamColourBytes(playerSlots_[j]);
+        textures.setColourMod(packColourMod(bodies_[j].targetLength() == 0 ? dimmed(colour) : colour));
         drawBody(view, bodies_[j]);
     }
 
     const float headX = static_cast<float>(predictedSnarvel_.position.x) / pixel;
     const float headY = static_cast<float>(predictedSnarvel_.position.y) / pixel;
-    textures.setColourMod(colourMod({255, 255, 255, 255}));
+    textures.setColourMod(packColourMod({255, 255, 255, 255}));
     view.drawShip(
         headX, headY, headShipScale,
         std::atan2(static_cast<float>(predictedSnarvel_.velocity.y), static_cast<float>(predictedSnarvel_.velocity.x)));
-    textures.setColourMod(colourMod(dimmed(slotColour(playerSlots_[static_cast<size_t>(localPlayer_)]))));
+    textures.setColourMod(packColourMod(dimmed(teamColourBytes(playerSlots_[static_cast<size_t>(localPlayer_)]))));
     view.drawCircle(headX, headY, headCircleRadius);
 
     if (!fonts_)

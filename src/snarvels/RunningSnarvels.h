@@ -36,7 +36,6 @@ public:
 
     IGame* game() override;
     void handleEvent(const SDL_Event& event) override;
-    void update() override;
     void render() override;
     void result(GameResult& out) override;
     PlayerOrders takeLocalOrders() override;
@@ -47,9 +46,7 @@ public:
     // handleEvent() with the pointer given (window pixels, y counted from the bottom)
     // rather than read from SDL.
     void handleEventAt(const SDL_Event& event, float pointerX, float pointerY, bool pointerInside);
-    // update() with the held keys (indexed by SDL scancode) and the tick count in
-    // milliseconds given rather than read from SDL.
-    void updateWith(const bool* keys, uint64_t nowMillis);
+    void updateWith(const bool* keys, uint64_t nowMillis) override;
 
     // One head step: move (unless recovering from a bounce) and bounce off the hull, keep
     // the speed within 3 to 10 px per frame, and on a bounce cost the body tail in

@@ -19,10 +19,6 @@ namespace {
 constexpr const char* scoreboardWindow = "##StatusBar";
 
 constexpr int smallFont = 0;
-const ImVec4 timeColour(1.0f, 1.0f, 0.3f, 1.0f);
-const ImGuiWindowFlags statusBarFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
-    ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse |
-    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoNavFocus;
 
 }  // namespace
 
@@ -50,7 +46,7 @@ void drawScoreboard(const Fonts& fonts, const ScoreboardInput& input)
     ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, clearOfEdgeWindows(scoreboardWindow, ScreenEdge::Top)),
                             ImGuiCond_Always, ImVec2(0.5f, 0.0f));
     ImGui::SetNextWindowSize(ImVec2(0.0f, 0.0f), ImGuiCond_Always);
-    const bool visible = ImGui::Begin(scoreboardWindow, nullptr, statusBarFlags);
+    const bool visible = ImGui::Begin(scoreboardWindow, nullptr, hudWindowFlags);
     WindowEndGuard endWindow(true, true);
     if (!visible)
         return;
@@ -62,7 +58,7 @@ void drawScoreboard(const Fonts& fonts, const ScoreboardInput& input)
         centredTextColored(name + ": " + std::to_string(input.scores[player]), teamColourVec(slot));
     }
     const uint64_t seconds = input.remainingMicroseconds / 1000000;
-    centredTextColored("Time remaining: %02d:%02d", timeColour, static_cast<int>(seconds / 60),
+    centredTextColored("Time remaining: %02d:%02d", palette::yellow, static_cast<int>(seconds / 60),
                        static_cast<int>(seconds % 60));
     const float multiplier = exitMultiplier(input.localTargetLength);
     if (multiplier != 1.0f)

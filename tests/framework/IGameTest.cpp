@@ -103,6 +103,34 @@ TEST(IGame, HasNoTutorialsUnlessAGameDefinesThem)
     EXPECT_EQ(game.tutorialCount(), 0);
 }
 
+TEST(IGame, CheckedSettingKeepsANumberWithinItsDescriptorsRange)
+{
+    FakeGame game;
+    const SettingDescriptor& rounds = game.settingDescriptors().back();
+    struct Case {
+        int32_t value;
+        std::string error;
+    };
+    const Case cases[] = {
+        {rounds.minValue, "no error"},
+        {rounds.maxValue, "no error"},
+        {rounds.minValue - 1, "Setting \"Rounds\" is out of range: " + std::to_string(rounds.minValue - 1)},
+        {rounds.maxValue + 1, "Setting \"Rounds\" is out of range: " + std::to_string(rounds.maxValue + 1)},
+    };
+    for (const Case& c : cases) {
+        GameSettings settings;
+        settings.ints[rounds.name] = c.value;
+        int32_t read = 0;
+        EXPECT_EQ(errorOf([&] { read = checkedSetting(game, settings, rounds.name); }), c.error) << c.value;
+        EXPECT_EQ(read, c.error == "no error" ? c.value : 0);
+    }
+
+    GameSettings undescribed;
+    undescribed.ints["Bonus"] = INT_MIN;
+    EXPECT_EQ(checkedSetting(game, undescribed, "Bonus"), INT_MIN);
+    EXPECT_EQ(errorOf<std::out_of_range>([&] { checkedSetting(game, undescribed, rounds.name); }), missingKeyError);
+}
+
 TEST(IGameDeathTest, AskingForAMissingTutorialIsAnInternalFault)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -3,18 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include "ErrorOf.h"
 #include "FakeGame.h"
 #include "GameStartInfo.h"
 #include "IGame.h"
 
 namespace {
 
+constexpr uint64_t framePeriodMicros = 16666;
+
 GameStartInfo startOn(const std::string& map, int localPlayer = 1, uint8_t delayFrames = 15,
-                      std::vector<uint16_t> slots = {2, 0}, std::vector<std::string> names = {"ann", "bo"})
+                      std::vector<uint16_t> slots = {2, 0}, std::vector<std::string> names = {"ann", "bo"},
+                      uint64_t framePeriod = framePeriodMicros)
 {
     GameSettings settings;
     settings.strings[IGame::mapSetting] = map;
-    return GameStartInfo(nullptr, nullptr, localPlayer, 16666, delayFrames, settings, std::move(slots),
+    return GameStartInfo(nullptr, nullptr, localPlayer, framePeriod, delayFrames, settings, std::move(slots),
                          std::move(names), false);
 }
 
@@ -57,15 +61,41 @@ TEST(IRunningGame, RefusesStartRecordsItCannotIndexSafely)
     struct Case {
         const char* what;
         GameStartInfo start;
+        const char* error;
     };
     const Case cases[] = {
-        {"negative local player", startOn("A", -1)}, {"local player past the last", startOn("A", 2)},
-        {"no players", startOn("A", 0, 15, {}, {})}, {"fewer names than slots", startOn("A", 0, 15, {0, 1}, {"ann"})},
-        {"no delay frame", startOn("A", 0, 0)},
+        {"negative local player", startOn("A", -1), "Local player index -1 is out of range"},
+        {"local player past the last", startOn("A", 2), "Local player index 2 is out of range"},
+        {"no players", startOn("A", 0, 15, {}, {}), "Local player index 0 is out of range"},
+        {"fewer names than slots", startOn("A", 0, 15, {0, 1}, {"ann"}),
+         "A game's player names and slots differ in number"},
+        {"no delay frame", startOn("A", 0, 0), "A game needs at least one delay frame"},
+        {"no frame period", startOn("A", 0, 15, {2, 0}, {"ann", "bo"}, 0), "A game needs a frame period"},
     };
     auto game = std::make_shared<FakeGame>();
     for (const Case& c : cases)
-        EXPECT_THROW(game->createRunningGame(c.start), std::runtime_error) << c.what;
+        EXPECT_EQ(errorOf([&] { game->createRunningGame(c.start); }), c.error) << c.what;
+}
+
+TEST(IRunningGame, FramesInTruncatesTheDurationToWholeFramesKeptIn32Bits)
+{
+    struct Case {
+        int32_t seconds;
+        uint64_t framePeriodMicros;
+        uint32_t frames;
+    };
+    const Case cases[] = {
+        {180, framePeriodMicros, 10800},
+        // 1000000 / 16666 is 60.0024: the part of a frame is dropped.
+        {1, framePeriodMicros, 60},
+        {0, framePeriodMicros, 0},
+        {1, 1000001, 0},
+        // 5000 * 10^6 frames of a microsecond wrap once around 2^32.
+        {5000, 1, static_cast<uint32_t>(uint64_t{5000} * 1000000 - (uint64_t{1} << 32))},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IRunningGame::framesIn(c.seconds, c.framePeriodMicros), c.frames)
+            << c.seconds << " s of " << c.framePeriodMicros << " us";
 }
 
 }  // namespace

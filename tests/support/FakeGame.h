@@ -18,7 +18,7 @@ public:
 
     IGame* game() override { return game_.get(); }
     void handleEvent(const SDL_Event&) override {}
-    void update() override {}
+    void updateWith(const bool*, uint64_t) override {}
     void render() override {}
     bool isFinished() override { return true; }
     bool isFinishedAfterDelay() override { return true; }

@@ -70,7 +70,7 @@ public:
     LoggingRunningGame(const GameStartInfo& start, CallLog& log) : IRunningGame(start), log_(log) {}
     IGame* game() override { return nullptr; }
     void handleEvent(const SDL_Event&) override { log_.push_back("game.handleEvent"); }
-    void update() override { log_.push_back("game.update"); }
+    void updateWith(const bool*, uint64_t) override { log_.push_back("game.update"); }
     void render() override { log_.push_back("game.render"); }
     bool isFinished() override { return frame_ >= endFrame_; }
     bool isFinishedAfterDelay() override { return frame_ >= endFrame_ + delayFrames_; }

@@ -39,7 +39,7 @@ public:
 
     IGame* game() override { return game_.get(); }
     void handleEvent(const SDL_Event&) override {}
-    void update() override {}
+    void updateWith(const bool*, uint64_t) override {}
     void render() override {}
     bool isFinished() override { return finished; }
     bool isFinishedAfterDelay() override { return finishedAfterDelay; }

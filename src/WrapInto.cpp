@@ -1,0 +1,6 @@
+#include "WrapInto.h"
+
+int wrapInto(int value, int size)
+{
+    return ((value % size) + size) % size;
+}
