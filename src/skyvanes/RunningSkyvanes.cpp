@@ -84,7 +84,7 @@ void drawScaled(WrapView& view, SDL_Texture* texture, FixedVector at, float half
 
 RunningSkyvanes::RunningSkyvanes(std::shared_ptr<SkyvanesGame> game, const GameStartInfo& start, const MapInfo& map,
                                  const std::string& dataFolder)
-    : IRunningGame(start), game_(std::move(game)),
+    : IRunningGame(start), game_(std::move(game)), missileThrust_(readSettings(start.settings)),
       world_(start.app ? start.app->renderer_ : nullptr, static_cast<int>(start.playerSlots.size()), start.localPlayer,
              start.delayFrames, map, dataFolder),
       terrain_(world_.width(), world_.height()), hull_(world_.width(), world_.height()), slotTeams_(map.slotTeams),
@@ -100,8 +100,6 @@ RunningSkyvanes::RunningSkyvanes(std::shared_ptr<SkyvanesGame> game, const GameS
             throw std::runtime_error("Player " + std::to_string(player) + " has no start heading on the map " +
                                      map.name);
     }
-    const int32_t duration = checkedSetting(*game_, start.settings, SkyvanesGame::durationSetting);
-    missileThrust_ = checkedSetting(*game_, start.settings, SkyvanesGame::missileSpeedSetting);
 
     if (app_) {
         for (const char* sound :
@@ -120,15 +118,13 @@ RunningSkyvanes::RunningSkyvanes(std::shared_ptr<SkyvanesGame> game, const GameS
             spawn.x += world_.width() - 1;
         if (spawn.y < 0)
             spawn.y += world_.height() - 1;
-        ships_.push_back(
-            ShipState::spawned({spawn.x * unitsPerPixel, spawn.y * unitsPerPixel}, SkyvanesTuning::startHeading));
+        const FixedVector position{wrappingMultiply(spawn.x, unitsPerPixel), wrappingMultiply(spawn.y, unitsPerPixel)};
+        ships_.push_back(ShipState::spawned(position, SkyvanesTuning::startHeading));
     }
     if (!map.spawnHeadings.empty())
         for (size_t player = 0; player < ships_.size(); ++player)
             ships_[player].heading = map.spawnHeadings[player];
     predictedShip_ = ships_[static_cast<size_t>(localPlayer_)];
-
-    endFrame_ = framesIn(duration, framePeriodMicros_);
 
     // The ships wait out the delay frames, so that the first frameAdvance starts with a
     // full position history.
@@ -141,6 +137,12 @@ RunningSkyvanes::RunningSkyvanes(std::shared_ptr<SkyvanesGame> game, const GameS
 }
 
 RunningSkyvanes::~RunningSkyvanes() = default;
+
+int32_t RunningSkyvanes::readSettings(const GameSettings& settings)
+{
+    endFrame_ = framesIn(checkedSetting(*game_, settings, SkyvanesGame::durationSetting), framePeriodMicros_);
+    return checkedSetting(*game_, settings, SkyvanesGame::missileSpeedSetting);
+}
 
 IGame* RunningSkyvanes::game()
 {
@@ -405,8 +407,8 @@ void RunningSkyvanes::result(GameResult& out)
     out.teamScores.clear();
     for (const ShipState& ship : ships_) {
         const auto survivedFrames = static_cast<int32_t>(ship.isDead() ? *ship.deathFrame : frame_);
-        const int64_t survivalMillis = int64_t{survivedFrames} * static_cast<int64_t>(framePeriodMicros_) / 1000;
-        out.teamScores.push_back({ship.health, survivalMillis});
+        const uint64_t survivalMillis = static_cast<uint64_t>(survivedFrames) * framePeriodMicros_ / 1000;
+        out.teamScores.push_back({ship.health, static_cast<int64_t>(survivalMillis)});
     }
 }
 

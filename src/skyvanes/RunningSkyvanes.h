@@ -17,6 +17,7 @@
 
 class SkyvanesGame;
 class WrapView;
+struct GameSettings;
 struct SkyvanesOrder;
 
 // One Skyvanes game in progress on this client. The shared ships and missiles take every
@@ -26,10 +27,10 @@ struct SkyvanesOrder;
 // (headless checks) it simulates silently and draws nothing.
 class RunningSkyvanes : public IRunningGame {
 public:
-    // Throws the world's errors (missing image, digest mismatch), std::out_of_range for a
-    // missing setting, and std::runtime_error for start data it cannot play: a frame
-    // period of 0, a setting outside its range, a player without a spawn point or heading.
-    // Map images are read from dataFolder.
+    // Throws std::out_of_range for a missing setting and std::runtime_error for a setting
+    // outside its range, both before the world's errors (missing image, digest mismatch),
+    // and std::runtime_error for other start data it cannot play: a frame period of 0, a
+    // player without a spawn point or heading. Map images are read from dataFolder.
     RunningSkyvanes(std::shared_ptr<SkyvanesGame> game, const GameStartInfo& start, const MapInfo& map,
                     const std::string& dataFolder = "data/");
     ~RunningSkyvanes() override;
@@ -77,6 +78,9 @@ public:
     std::vector<MissileState>& arrangePredictedMissiles() { return predictedMissiles_; }
 
 private:
+    // Checks the settings, sets the end frame from "Duration" and returns "Missile speed";
+    // called before the world is built, so that a settings error comes before the map's.
+    int32_t readSettings(const GameSettings& settings);
     void applySharedOrder(size_t player, const SkyvanesOrder& order);
     void applyLocalOrder(const SkyvanesOrder& order);
     void sharedLockSearch(size_t player);
@@ -95,10 +99,10 @@ private:
     void drawHud() const;
 
     std::shared_ptr<SkyvanesGame> game_;
+    int32_t missileThrust_;
     ChunkedWorld world_;
     CollisionBitmap terrain_;
     CollisionBitmap hull_;
-    int32_t missileThrust_ = 0;
     std::vector<int32_t> slotTeams_;
     // The ships' positions of the last delayFrames frames, oldest first, in ship order
     // within a frame.

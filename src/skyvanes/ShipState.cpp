@@ -71,7 +71,7 @@ ShipStep ShipState::advance(const CollisionBitmap& hull, uint32_t frame)
         step.bounced = true;
         const int32_t damage = flight.speed > SkyvanesTuning::crashSpeed
             ? SkyvanesTuning::crashDamage
-            : flight.speed * SkyvanesTuning::crashDamage / SkyvanesTuning::crashSpeed;
+            : wrappingMultiply(flight.speed, SkyvanesTuning::crashDamage) / SkyvanesTuning::crashSpeed;
         health -= damage;
         if (health < 0)
             health = 0;

@@ -31,7 +31,8 @@ struct SkyvanesTuning {
     // Bounce factor of a ship on the terrain (out of 256), and the frames it stays still.
     static constexpr int32_t shipBounce = 200;
     static constexpr int32_t bounceCooldownFrames = 2;
-    // A bounce costs speed * crashDamage / crashSpeed health, at most crashDamage.
+    // A bounce costs speed * crashDamage / crashSpeed health (the product wrapping in 32
+    // bits), at most crashDamage.
     static constexpr int32_t crashDamage = 40;
     static constexpr int32_t crashSpeed = 3000;
     // Health a missile hit costs.

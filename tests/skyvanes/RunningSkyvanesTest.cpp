@@ -2,6 +2,7 @@
 #include "ErrorOf.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -140,6 +141,82 @@ TEST_F(RunningSkyvanesTest, RefusesStartDataItCannotPlay)
     noHeadings.spawnHeadings.clear();
     RunningSkyvanes upwards(game_, makeStart(defaults, 0, {0, 1}, 1), noHeadings);
     EXPECT_EQ(upwards.ships()[1].heading, 0x4000);
+}
+
+TEST_F(RunningSkyvanesTest, ReadsItsSettingsBeforeItsMap)
+{
+    MapInfo noImage = berth();
+    noImage.imageFile = "missing.png";
+    const GameSettings defaults = game_->makeDefaultSettings();
+    GameSettings withoutDuration = defaults;
+    withoutDuration.ints.erase(SkyvanesGame::durationSetting);
+    struct Case {
+        const char* what;
+        GameSettings settings;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"without a duration", withoutDuration, missingKeyError},
+        {"with too short a duration", settingsWith(*game_, 29), "Setting \"Duration\" is out of range: 29"},
+        {"with too slow a missile", settingsWith(*game_, 180, 34), "Setting \"Missile speed\" is out of range: 34"},
+    };
+    auto make = [&](const GameSettings& settings) {
+        return errorOf<std::exception>([&] { RunningSkyvanes(game_, makeStart(settings, 0, {0}, 1), noImage); });
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(make(c.settings), c.error) << c.what;
+    EXPECT_NE(make(defaults), "no error");
+}
+
+TEST_F(RunningSkyvanesTest, SpawnPointsFarOutWrapIn32Bits)
+{
+    struct Case {
+        MapPoint spawn;
+        FixedVector position;
+    };
+    const Case cases[] = {
+        {{8388607, 8388608}, {2147483392, INT32_MIN}},
+        {{9000000, 500}, {-1990967296, 128000}},
+        // Counted from the far edge, -9000000 is -8998977.
+        {{500, -9000000}, {128000, 1991229184}},
+    };
+    for (const Case& c : cases) {
+        MapInfo farOut = berth();
+        farOut.spawnPoints[0] = c.spawn;
+        const RunningSkyvanes game(game_, makeStart(game_->makeDefaultSettings(), 0, {0}, 1), farOut);
+        EXPECT_EQ(game.ships()[0].position, c.position) << c.spawn.x << ", " << c.spawn.y;
+    }
+}
+
+TEST_F(RunningSkyvanesTest, SurvivalTimeIsTheFrameTimesThePeriodInUnsigned64Bits)
+{
+    constexpr uint64_t halfRange = uint64_t{1} << 63;
+    struct Case {
+        const char* what;
+        uint64_t framePeriod;
+        uint8_t delay;
+        std::optional<uint32_t> deathFrame;
+        int64_t millis;
+    };
+    const Case cases[] = {
+        {"the main loop's period", framePeriodMicros, 15, std::nullopt, 249},
+        {"a period of 2^63 microseconds", halfRange, 1, std::nullopt, 9223372036854775},
+        {"a product past 2^64", UINT64_MAX, 2, std::nullopt, 18446744073709551},
+        {"a death frame past 2^31, a negative 32-bit value", framePeriodMicros, 1, 0x80000000u, 18446708283747074},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameStartInfo start = makeStart(game_->makeDefaultSettings(), 0, {0}, c.delay);
+        start.framePeriodMicros = c.framePeriod;
+        auto game = makeRunning(game_, start);
+        if (c.deathFrame) {
+            game->arrangeShips()[0].health = 0;
+            game->arrangeShips()[0].deathFrame = c.deathFrame;
+        }
+        const GameResult result = resultOf(*game);
+        ASSERT_EQ(result.teamScores.size(), 1u);
+        EXPECT_EQ(result.teamScores[0][1], c.millis);
+    }
 }
 
 TEST_F(RunningSkyvanesTest, EndsWhenTimeIsUpOrAtMostOneShipKeepsItsHealth)

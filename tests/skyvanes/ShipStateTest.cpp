@@ -1,5 +1,6 @@
 #include "skyvanes/ShipState.h"
 
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -93,6 +94,34 @@ TEST(ShipState, BouncesCostHealthByTheirSpeed)
         EXPECT_EQ(step.died, c.dies);
         EXPECT_EQ(ship.deathFrame, c.dies ? std::optional<uint32_t>(77) : std::nullopt);
         EXPECT_EQ(ship.bounceCooldown, SkyvanesTuning::bounceCooldownFrames);
+    }
+}
+
+TEST(ShipState, ASpeedPast32BitsCostsWhatItsWrappedProductGives)
+{
+    const CollisionBitmap hull = wallAtColumn30();
+    // These velocities are longer than 2^31 - 1, so their speeds wrap to negative values,
+    // and the speed times crashDamage wraps in 32 bits as well.
+    struct Case {
+        FixedVector velocity;
+        int32_t speed;
+        int32_t healthAfter;
+    };
+    const Case cases[] = {
+        // -1932736033 * 40 wraps to -29992: the bounce gives 9 health.
+        {{1670349742, 1670349748}, -1932736033, SkyvanesTuning::shipHealth + 9},
+        // -1257966797 * 40 wraps to 1220935672: far beyond the ship's health.
+        {{INT32_MIN, INT32_MIN}, -1257966797, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.speed);
+        // Inside the wall a ship bounces where it stands.
+        ShipState ship = shipAt(35, 20);
+        ship.velocity = c.velocity;
+        const ShipStep step = ship.advance(hull, 77);
+        EXPECT_TRUE(step.bounced);
+        EXPECT_EQ(step.speedBefore, c.speed);
+        EXPECT_EQ(ship.health, c.healthAfter);
     }
 }
 
