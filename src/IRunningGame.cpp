@@ -62,6 +62,12 @@ uint32_t IRunningGame::currentFrame()
     return frame_;
 }
 
+uint64_t IRunningGame::remainingMicros() const
+{
+    const int64_t frames = std::max<int64_t>(0, int64_t{endFrame_} + delayFrames_ - int64_t{frame_});
+    return static_cast<uint64_t>(frames) * framePeriodMicros_;
+}
+
 float IRunningGame::secondsSinceLastUpdate(uint64_t nowMillis)
 {
     const auto now = static_cast<uint32_t>(nowMillis);

@@ -56,6 +56,9 @@ public:
     // Frames between giving an order and its effect.
     uint8_t delayFrames() const { return delayFrames_; }
     uint32_t endFrame() const { return endFrame_; }
+    // The time shown as remaining: the frames until the game is finished after its delay
+    // (none once it is) times framePeriodMicros, in unsigned 64 bits.
+    uint64_t remainingMicros() const;
 
 protected:
     std::shared_ptr<SDL3App> app_;

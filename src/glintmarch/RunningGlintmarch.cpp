@@ -537,11 +537,8 @@ void RunningGlintmarch::render()
             pendingWalkSpeed_ = walkSpeed;
     }
     const uint16_t slot = playerSlots_[local];
-    const int64_t remainingFrames =
-        std::max<int64_t>(0, static_cast<int64_t>(endFrame_) + delayFrames_ - static_cast<int64_t>(frame_));
     if (fonts_)
-        drawTeamInfo(*fonts_, exitedCounts_, slot, slotTeams_[slot], localState.remainingToSpawn(),
-                     static_cast<uint64_t>(remainingFrames) * framePeriodMicros_);
+        drawTeamInfo(*fonts_, exitedCounts_, slot, slotTeams_[slot], localState.remainingToSpawn(), remainingMicros());
 }
 
 void RunningGlintmarch::drawActivitySelector(const std::array<int32_t, activityCount>& orderCounts,

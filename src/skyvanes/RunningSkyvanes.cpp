@@ -612,7 +612,5 @@ void RunningSkyvanes::drawHud() const
     SkyvanesHud::drawStatusBar(status);
 
     const uint16_t slot = playerSlots_[local];
-    const int64_t remainingFrames = int64_t{delayFrames_} + endFrame_ - frame_;
-    SkyvanesHud::drawInfoLine(slot, slotTeams_[slot],
-                              remainingFrames * static_cast<int64_t>(framePeriodMicros_) / 1000000);
+    SkyvanesHud::drawInfoLine(slot, slotTeams_[slot], static_cast<int64_t>(remainingMicros() / 1000000));
 }

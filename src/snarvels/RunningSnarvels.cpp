@@ -531,8 +531,6 @@ void RunningSnarvels::render()
     for (const SnarvelBody& body : bodies_)
         board.targetLengths.push_back(body.targetLength());
     board.localTargetLength = bodies_[static_cast<size_t>(localPlayer_)].targetLength();
-    const int64_t remainingFrames =
-        std::max<int64_t>(0, static_cast<int64_t>(endFrame_) + delayFrames_ - static_cast<int64_t>(frame_));
-    board.remainingMicroseconds = static_cast<uint64_t>(remainingFrames) * framePeriodMicros_;
+    board.remainingMicroseconds = remainingMicros();
     drawScoreboard(*fonts_, board);
 }

@@ -1,3 +1,5 @@
+#include <climits>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 
@@ -11,6 +13,17 @@
 namespace {
 
 constexpr uint64_t framePeriodMicros = 16666;
+
+// A fake running game standing at a frame and an end frame of the test's choice.
+class PositionedGame : public FakeRunningGame {
+public:
+    PositionedGame(const GameStartInfo& start, uint32_t frame, uint32_t endFrame)
+        : FakeRunningGame(nullptr, start, MapInfo{})
+    {
+        frame_ = frame;
+        endFrame_ = endFrame;
+    }
+};
 
 GameStartInfo startOn(const std::string& map, int localPlayer = 1, uint8_t delayFrames = 15,
                       std::vector<uint16_t> slots = {2, 0}, std::vector<std::string> names = {"ann", "bo"},
@@ -96,6 +109,31 @@ TEST(IRunningGame, FramesInTruncatesTheDurationToWholeFramesKeptIn32Bits)
     for (const Case& c : cases)
         EXPECT_EQ(IRunningGame::framesIn(c.seconds, c.framePeriodMicros), c.frames)
             << c.seconds << " s of " << c.framePeriodMicros << " us";
+}
+
+TEST(IRunningGame, RemainingTimeRunsToTheEndAfterTheDelayInUnsigned64Bits)
+{
+    constexpr uint8_t delay = 15;
+    struct Case {
+        uint32_t frame;
+        uint32_t endFrame;
+        uint64_t framePeriod;
+        uint64_t micros;
+    };
+    const Case cases[] = {
+        {0, 100, framePeriodMicros, (100 + delay) * framePeriodMicros},
+        {100, 100, framePeriodMicros, delay * framePeriodMicros},
+        {115, 100, framePeriodMicros, 0},
+        {400, 100, framePeriodMicros, 0},
+        // The end plus the delay is not cut to 32 bits.
+        {0, UINT32_MAX, 1, uint64_t{UINT32_MAX} + delay},
+        // Three frames of 2^63 microseconds wrap to 2^63.
+        {112, 100, uint64_t{1} << 63, uint64_t{1} << 63},
+    };
+    for (const Case& c : cases) {
+        const PositionedGame game(startOn("A", 1, delay, {2, 0}, {"ann", "bo"}, c.framePeriod), c.frame, c.endFrame);
+        EXPECT_EQ(game.remainingMicros(), c.micros) << c.frame << " of " << c.endFrame;
+    }
 }
 
 }  // namespace
