@@ -1,7 +1,7 @@
 // Skyvanes timings, as a plain program run from the source folder (the map image is read
 // from data/):
 //   build/SkyvanesBench [seconds of game, default 180]
-// 1. CollisionBitmap::expandByRadius(10) of the 1024 x 1024 world of "The Empty Berth".
+// 1. CollisionBitmap::expandByRadius(10) of the 2048 x 2048 world of "The Empty Berth".
 // 2. frameAdvance of four ships in a missile storm: every ship locked and firing whenever
 //    fewer than 160 missiles fly, guided missiles homing; ships are kept alive and loaded
 //    between frames, outside the timing.
@@ -57,7 +57,9 @@ void benchExpansion(const RunningSkyvanes& client)
         if (hull.width() != client.terrain().width())
             std::abort();
     }
-    std::printf("%-58s mean %7.2f ms  min %7.2f ms  max %7.2f ms\n", "expandByRadius(10), 1024 x 1024", mean(millis),
+    const std::string label = "expandByRadius(10), " + std::to_string(client.terrain().width()) + " x " +
+        std::to_string(client.terrain().height());
+    std::printf("%-58s mean %7.2f ms  min %7.2f ms  max %7.2f ms\n", label.c_str(), mean(millis),
                 percentile(millis, 0.0), percentile(millis, 1.0));
 }
 

@@ -81,7 +81,7 @@ CrowdedFrame crowdedFrame(const RunningSnarvels& client)
     state.snarvels = client.snarvels();
     for (size_t i = 0; i < playerCount; ++i) {
         SnarvelState& head = state.snarvels[i];
-        const FixedVector centre{512 * pixel, 512 * pixel};
+        const FixedVector centre{client.world().width() / 2 * pixel, client.world().height() / 2 * pixel};
         const int32_t sx = head.position.x < centre.x ? -pixel : pixel;
         const int32_t sy = head.position.y < centre.y ? -pixel : pixel;
         head.velocity = {-sx * 6, -sy * 6};

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <deque>
 #include <filesystem>
@@ -46,6 +47,7 @@
 #include "WireWriter.h"
 #include "glintmarch/GlintmarchSettings.h"
 #include "glintmarch/RunningGlintmarch.h"
+#include "skyvanes/RunningSkyvanes.h"
 #include "skyvanes/SkyvanesGame.h"
 #include "snarvels/RunningSnarvels.h"
 
@@ -444,11 +446,15 @@ TEST_P(OnlineRoad, PlayersMeetInARoomPlayInLockstepAndAgreeOnTheResult)
 INSTANTIATE_TEST_SUITE_P(Rooms, OnlineRoad,
                          ::testing::Values(RoadCase{2, false}, RoadCase{4, false}, RoadCase{2, true}));
 
-// A Skyvanes pilot who holds no key, so that its ship stays where it started, facing the
-// ship across the map, and presses L and Space every `period` frames of its game: it locks
-// onto that ship and fires at it.
-std::function<void(IAppState&)> lockAndFireEvery(uint32_t period)
+// A Skyvanes pilot whose ship first crosses most of the way to the world's centre, which it
+// faces at the start: it holds W for the first 47 frames of its game and S for the next
+// 64, then no key, so that its ship stops facing the ship across the map. From then on it
+// presses L and Space every `period` frames (never when period is 0): it locks onto that
+// ship and fires at it.
+std::function<void(IAppState&)> approachThenLockAndFireEvery(uint32_t period)
 {
+    constexpr uint32_t thrustFrames = 47;
+    constexpr uint32_t brakeFrames = 64;
     auto lastFrame = std::make_shared<std::optional<uint32_t>>();
     return [period, lastFrame](IAppState& app) {
         if (app.mode() != OnlineGame || !app.isInGame())
@@ -457,7 +463,13 @@ std::function<void(IAppState&)> lockAndFireEvery(uint32_t period)
         if (!game || game->isFinished())
             return;
         const uint32_t frame = game->currentFrame();
-        if (frame % period != 0 || *lastFrame == frame)
+        if (frame < delayFrames + thrustFrames + brakeFrames) {
+            std::array<bool, SDL_SCANCODE_COUNT> keys{};
+            keys[frame < delayFrames + thrustFrames ? SDL_SCANCODE_W : SDL_SCANCODE_S] = true;
+            dynamic_cast<RunningSkyvanes&>(*game).updateWith(keys.data(), SDL_GetTicks());
+            return;
+        }
+        if (period == 0 || frame % period != 0 || *lastFrame == frame)
             return;
         *lastFrame = frame;
         for (SDL_Scancode key : {SDL_SCANCODE_L, SDL_SCANCODE_SPACE}) {
@@ -518,8 +530,7 @@ TEST_P(SkyvanesOnline, PilotsFightToTheEndAndAgreeOnTheResult)
     for (int k = 0; k < n; ++k) {
         ScriptedDriver& driver = clients[static_cast<size_t>(k)]->driver;
         Outcome& out = outcomes[static_cast<size_t>(k)];
-        if (periods[static_cast<size_t>(k)] > 0)
-            driver.everyFrame(lockAndFireEvery(periods[static_cast<size_t>(k)]));
+        driver.everyFrame(approachThenLockAndFireEvery(periods[static_cast<size_t>(k)]));
         // Slots in the order the players joined, so that player i sits in slot i.
         meetInRoom(driver, k, n, config, -1);
         driver.then([](IAppState& a) { return a.isGameOver() && !a.isServerGameRunning(); },

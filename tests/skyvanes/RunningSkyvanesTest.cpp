@@ -33,6 +33,18 @@ protected:
         return makeRunning(game_, makeStart(settingsWith(*game_, duration), local, firstSlots(players), delay));
     }
 
+    // Two players with ship 1 starting 315 pixels straight ahead of ship 0, where ship 0's
+    // lock search finds it; on the shipped map they start far out of each other's reach.
+    std::unique_ptr<RunningSkyvanes> startWithTargetAhead(int local, uint8_t delay)
+    {
+        MapInfo map = berth();
+        map.spawnPoints[1] = targetAhead;
+        return std::make_unique<RunningSkyvanes>(
+            game_, makeStart(settingsWith(*game_, 180), local, firstSlots(2), delay), map);
+    }
+
+    static constexpr MapPoint targetAhead{623, 623};
+
     // frames steps without orders.
     static void idle(RunningSkyvanes& game, int frames)
     {
@@ -76,7 +88,7 @@ TEST_F(RunningSkyvanesTest, ShipsStartAtTheirSlotsSpawnsAfterThePreRun)
     EXPECT_EQ(game->currentFrame(), 15u);
     EXPECT_EQ(game->endFrame(), 10800u);
     EXPECT_EQ(game->missileThrust(), 55);
-    const FixedVector spawns[] = {pixels(400, 400), pixels(623, 623), pixels(623, 400), pixels(400, 623)};
+    const FixedVector spawns[] = {pixels(400, 400), pixels(1647, 1647), pixels(1647, 400), pixels(400, 1647)};
     const uint16_t headings[] = {0x2000, 0xA000, 0x6000, 0xE000};
     ASSERT_EQ(game->ships().size(), 4u);
     for (size_t i = 0; i < 4; ++i) {
@@ -100,9 +112,9 @@ TEST_F(RunningSkyvanesTest, ShipsStartAtTheirSlotsSpawnsAfterThePreRun)
 TEST_F(RunningSkyvanesTest, HeadingsGoByPlayerIndexAndPositionsBySlot)
 {
     auto game = makeRunning(game_, makeStart(game_->makeDefaultSettings(), 0, {3, 1}, 1));
-    EXPECT_EQ(game->ships()[0].position, pixels(400, 623));
+    EXPECT_EQ(game->ships()[0].position, pixels(400, 1647));
     EXPECT_EQ(game->ships()[0].heading, 0x2000);
-    EXPECT_EQ(game->ships()[1].position, pixels(623, 623));
+    EXPECT_EQ(game->ships()[1].position, pixels(1647, 1647));
     EXPECT_EQ(game->ships()[1].heading, 0xA000);
 }
 
@@ -347,8 +359,8 @@ TEST_F(RunningSkyvanesTest, FiringNeedsALockAndAMissile)
 TEST_F(RunningSkyvanesTest, ALockedShotLeavesTwiceWithTheSameJitter)
 {
     const uint8_t delay = 4;
-    auto shooter = start(2, 0, delay);
-    auto target = start(2, 1, delay);
+    auto shooter = startWithTargetAhead(0, delay);
+    auto target = startWithTargetAhead(1, delay);
     std::vector<PlayerOrders> sent;
     const uint32_t firstFrame = shooter->currentFrame();
     for (int step = 0; step < 6; ++step) {
@@ -393,10 +405,10 @@ TEST_F(RunningSkyvanesTest, ALockedShotLeavesTwiceWithTheSameJitter)
 
 TEST_F(RunningSkyvanesTest, SharedLockSearchLooksAtTheShipsAsTheyWereDelayFramesAgo)
 {
-    auto game = start(2, 0, 3);
+    auto game = startWithTargetAhead(0, 3);
     // Ship 1 moved away just now: the history still has it ahead of ship 0.
     game->arrangeShips()[1].position = pixels(100, 900);
-    EXPECT_TRUE(game->collectTargets(true).positions[1] == pixels(623, 623));
+    EXPECT_TRUE(game->collectTargets(true).positions[1] == pixels(targetAhead.x, targetAhead.y));
     EXPECT_TRUE(game->collectTargets(false).positions[1] == pixels(100, 900));
     orderNow(*game, 0, lockBit, false);
     EXPECT_EQ(game->ships()[0].lockTarget, std::optional<uint16_t>(1));
@@ -442,7 +454,7 @@ TEST_F(RunningSkyvanesTest, MissilesEndInTheTerrainAndWithTheirTargetsWreck)
     };
     const Case cases[] = {
         {"into the rim", pixels(20, 500), {-2000, 0}, 0, 0, false},
-        {"out of the world", pixels(500, 1023), {0, 300}, 10, 0, false},
+        {"out of the world", pixels(500, 2047), {0, 300}, 10, 0, false},
         {"flying on", pixels(500, 500), {0, 300}, 10, 0, true},
         {"homing on a fresh wreck", pixels(500, 100), {0, 0}, 30, 44, true},
         {"homing on an old wreck", pixels(500, 100), {0, 0}, 30, 45, false},
@@ -646,7 +658,7 @@ TEST_F(RunningSkyvanesDisplayTest, CameraFollowsThePredictedShipAndKeepsTheWorld
     wheel(-10.0f);
     game_->arrangePredictedShip().position = pixels(5000, -5000);
     game_->updateWith(keys_, now_ += 16);
-    EXPECT_EQ(game_->camera().x, 1024.0f - 150.0f);
+    EXPECT_EQ(game_->camera().x, 2048.0f - 150.0f);
     EXPECT_EQ(game_->camera().y, 150.0f - 720.0f / 0.5f);
 }
 

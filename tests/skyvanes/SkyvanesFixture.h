@@ -38,9 +38,15 @@ inline GameSettings settingsWith(const SkyvanesGame& game, int duration, int mis
 namespace skyvanes_test {
 
 // A pilot's order bytes, step by step: bursts of flying (thrust, turns, brakes), lock
-// searches and shots when it fights, and now and then bytes no client would send.
+// searches and shots when it fights, and now and then bytes no client would send. A
+// fighting pilot first crosses most of the way to the world's centre, which its ship faces
+// at the start, so that the ships come within reach of each other's lock search: it
+// thrusts for approachThrustSteps steps and brakes for approachBrakeSteps more.
 class ScriptedPilot {
 public:
+    static constexpr uint32_t approachThrustSteps = 47;
+    static constexpr uint32_t approachBrakeSteps = 64;
+
     ScriptedPilot(size_t player, bool fights)
         : player_(player), fights_(fights), random_(static_cast<uint32_t>(1000 + player))
     {
@@ -48,6 +54,11 @@ public:
 
     PlayerOrders next(uint32_t step)
     {
+        if (fights_ && step < approachThrustSteps + approachBrakeSteps) {
+            if (step == 0)
+                return {thrustBit};
+            return step == approachThrustSteps ? PlayerOrders{brakeBit} : PlayerOrders{};
+        }
         const uint32_t phase = step + 37 * static_cast<uint32_t>(player_);
         const uint32_t draw = random_() % 100;
         if (draw < 3 && fights_) {

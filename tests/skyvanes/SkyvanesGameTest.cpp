@@ -11,6 +11,7 @@
 #include "ErrorOf.h"
 #include "GameTitles.h"
 #include "MapLookup.h"
+#include "OpenSpace.h"
 #include "StartRecords.h"
 #include "skyvanes/RunningSkyvanes.h"
 
@@ -142,24 +143,22 @@ TEST_F(SkyvanesGameTest, ShippedMapImageMatchesItsDigest)
     EXPECT_NO_THROW(ChunkedWorld(nullptr, 1, 0, 1, map(), "data/"));
 }
 
-// Every ship starts where its hull is clear: no solid pixel within 11 pixels.
-TEST_F(SkyvanesGameTest, SpawnPointsLieInOpenSpace)
+// The world is the image doubled both ways, large enough that no two ships start within
+// 1000 pixels of each other, and every spawn point and exit has open space for 40 pixels
+// around it.
+TEST_F(SkyvanesGameTest, SpawnPointsLieInOpenSpaceFarApart)
 {
+    constexpr int openRadius = 40;
     const ChunkedWorld world(nullptr, 1, 0, 1, map(), "data/");
-    ASSERT_EQ(world.width(), 1024);
-    ASSERT_EQ(world.height(), 1024);
-    for (MapPoint spawn : map().spawnPoints) {
-        if (spawn.x < 0)
-            spawn.x += world.width() - 1;
-        if (spawn.y < 0)
-            spawn.y += world.height() - 1;
-        SCOPED_TRACE(std::to_string(spawn.x) + "," + std::to_string(spawn.y));
-        int solid = 0;
-        for (int dy = -11; dy <= 11; ++dy)
-            for (int dx = -11; dx <= 11; ++dx)
-                if (dx * dx + dy * dy < 121 && world.isSolid(0, spawn.x + dx, spawn.y + dy))
-                    ++solid;
-        EXPECT_EQ(solid, 0);
+    ASSERT_EQ(world.width(), 2048);
+    ASSERT_EQ(world.height(), 2048);
+    EXPECT_GE(closestSpawnsDistanceSquared(world, map().spawnPoints), 1000 * 1000);
+    std::vector<MapPoint> points = map().spawnPoints;
+    points.insert(points.end(), map().exitPoints.begin(), map().exitPoints.end());
+    for (const MapPoint point : points) {
+        const MapPoint at = resolvedOn(world, point);
+        SCOPED_TRACE(std::to_string(at.x) + "," + std::to_string(at.y));
+        EXPECT_EQ(solidPixelsWithin(world, at, openRadius), 0);
     }
 }
 

@@ -16,9 +16,13 @@ using namespace snarvels_test;
 
 namespace {
 
+constexpr int32_t approachSpeed = 4 * pixel;
+
 // Where player `player` steers in step `step`, read from the state every client shares:
 // in turns towards its own exit, towards the first food, and round in circles; now and
-// then bytes no client would send, of every length from 0 to 12.
+// then bytes no client would send, of every length from 0 to 12. Towards a target it
+// steers its velocity to 4 pixels a frame straight at it, so that it arrives rather than
+// circles round it.
 PlayerOrders scriptFor(const RunningSnarvels& client, size_t player, uint32_t step, std::mt19937& random)
 {
     const uint32_t phase = step + 53 * static_cast<uint32_t>(player);
@@ -31,7 +35,7 @@ PlayerOrders scriptFor(const RunningSnarvels& client, size_t player, uint32_t st
     }
     if (phase % 5 == 0)
         return {};
-    const FixedVector head = client.snarvels()[player].position;
+    const SnarvelState& head = client.snarvels()[player];
     FixedVector target = at(client.exits()[player].x, client.exits()[player].y);
     switch ((phase / 200) % 3) {
     case 0:
@@ -46,7 +50,8 @@ PlayerOrders scriptFor(const RunningSnarvels& client, size_t player, uint32_t st
             {static_cast<int32_t>(std::cos(angle) * 16384), static_cast<int32_t>(std::sin(angle) * 16384)});
     }
     }
-    const FixedVector towards = scaleToLength(target - head, steeringScale);
+    const FixedVector wanted = scaleToLength(target - head.position, approachSpeed);
+    const FixedVector towards = scaleToLength(wanted - head.velocity, steeringScale);
     return encodeSteeringOrder({towards.x, towards.y});
 }
 
@@ -167,21 +172,21 @@ TEST(SnarvelsPinnedGames, ScriptedGamesEndWithTheirKnownResults)
          {0, 1},
          15,
          5,
-         "1707000002000000000000000200000000000000000000000000000000000000000000000200000000000000250100000000000000000"
-         "000000000000d1cfd9c3f6ab93b"},
+         "1707000002000000000000000200000000000000ee0200000000000000000000000000000200000000000000ee0200000000000000000"
+         "00000000000a8802d138f4ac433"},
         {"four players, delay 1",
          {0, 1, 2, 3},
          1,
          6,
-         "0907000004000000000000000200000000000000000000000000000095000000000000000200000000000000150000000000000000000"
-         "00000000000020000000000000000000000000000000000000000000000020000000000000000000000000000000000000000000000a3"
-         "4b02fa3cc885be"},
+         "0907000004000000000000000200000000000000ee0200000000000030000000000000000200000000000000ee0200000000000000000"
+         "000000000000200000000000000ee0200000000000000000000000000000200000000000000ee02000000000000000000000000000068"
+         "12693fa9926dbc"},
         {"three players out of slot order, delay 35",
          {2, 0, 3},
          35,
          7,
-         "2b07000003000000000000000200000000000000970000000000000096000000000000000200000000000000000000000000000000000"
-         "000000000000200000000000000c9000000000000000000000000000000786357bb284d4cb2"},
+         "2b070000030000000000000002000000000000005e0300000000000000000000000000000200000000000000a00200000000000000000"
+         "00000000000020000000000000053020000000000006300000000000000aa00c3487a88c97a"},
     };
     for (const Pinned& pinned : games) {
         SCOPED_TRACE(pinned.name);

@@ -10,6 +10,7 @@
 #include "GameStartInfo.h"
 #include "GameTitles.h"
 #include "MapLookup.h"
+#include "OpenSpace.h"
 #include "SnarvelsFixture.h"
 #include "snarvels/RunningSnarvels.h"
 #include "snarvels/SnarvelsGame.h"
@@ -85,16 +86,22 @@ TEST_F(SnarvelsGameTest, ScoreTextReadsScoreAndTailLength)
 }
 
 // The shipped map image matches its digest (the world is made from it), and every slot
-// starts, heads off and has its exit in the open: no head bounces in its first second.
+// starts, heads off and has its exit in the open: 40 pixels of open space round every
+// spawn point and exit, no two spawn points within 1000 pixels, and no head bounces in
+// its first second.
 TEST_F(SnarvelsGameTest, ShippedMapSeatsEveryPlayerInFreeSpace)
 {
+    constexpr int openRadius = 40;
     std::unique_ptr<IRunningGame> running =
         game_->createRunningGame(makeStart(game_->makeDefaultSettings(), 0, firstSlots(4), 1));
     auto& snarvels = dynamic_cast<RunningSnarvels&>(*running);
-    EXPECT_EQ(snarvels.world().width(), 1024);
-    EXPECT_EQ(snarvels.world().height(), 1024);
-    const MapPoint expectedExits[] = {{300, 300}, {723, 723}, {723, 300}, {300, 723}};
-    const FixedVector expectedSpawns[] = {at(500, 500), at(523, 523), at(523, 500), at(500, 523)};
+    const ChunkedWorld& world = snarvels.world();
+    EXPECT_EQ(world.width(), 2048);
+    EXPECT_EQ(world.height(), 2048);
+    const MapInfo& map = lookup(game_->maps(), SnarvelsGame::emptyBerth);
+    EXPECT_GE(closestSpawnsDistanceSquared(world, map.spawnPoints), 1000 * 1000);
+    const MapPoint expectedExits[] = {{300, 300}, {1747, 1747}, {1747, 300}, {300, 1747}};
+    const MapPoint expectedSpawns[] = {{500, 500}, {1547, 1547}, {1547, 500}, {500, 1547}};
     const CollisionBitmap& hull = snarvels.hull();
     for (size_t slot = 0; slot < 4; ++slot) {
         SCOPED_TRACE(slot);
@@ -102,12 +109,37 @@ TEST_F(SnarvelsGameTest, ShippedMapSeatsEveryPlayerInFreeSpace)
         EXPECT_EQ(exit.x, expectedExits[slot].x);
         EXPECT_EQ(exit.y, expectedExits[slot].y);
         EXPECT_FALSE(hull.isSolid(exit.x, exit.y));
+        EXPECT_EQ(solidPixelsWithin(world, exit, openRadius), 0);
+        const MapPoint spawn = expectedSpawns[slot];
+        EXPECT_EQ(solidPixelsWithin(world, spawn, openRadius), 0);
         SnarvelState head = snarvels.snarvels()[slot];
-        EXPECT_EQ(head.position, expectedSpawns[slot]);
+        EXPECT_EQ(head.position, at(spawn.x, spawn.y));
         EXPECT_EQ(isqrt64(head.velocity), 1023);
         for (int frame = 0; frame < 60; ++frame) {
             snarvels.stepSnarvel(head, false, false, nullptr);
             ASSERT_EQ(head.bounceCooldown, 0) << "frame " << frame;
+        }
+    }
+}
+
+// Left unsteered, the heads of a game of any size neither bounce nor cross a body in
+// their first three seconds: every body keeps its whole start length.
+TEST_F(SnarvelsGameTest, UnsteeredHeadsKeepTheirStartLengthForThreeSeconds)
+{
+    constexpr uint32_t threeSeconds = 3000000;
+    const GameSettings settings = game_->makeDefaultSettings();
+    const int32_t startLength = settings.ints.at(SnarvelsGame::startLengthSetting) * pixel;
+    for (size_t players : {size_t{2}, size_t{3}, size_t{4}}) {
+        SCOPED_TRACE(std::to_string(players) + " players");
+        std::unique_ptr<IRunningGame> running =
+            game_->createRunningGame(makeStart(settings, 0, firstSlots(players), 1));
+        auto& snarvels = dynamic_cast<RunningSnarvels&>(*running);
+        const FrameOrders noOrders(players);
+        for (uint32_t frame = 0; frame < threeSeconds / framePeriodMicros; ++frame) {
+            snarvels.frameAdvance(noOrders, {});
+            for (size_t player = 0; player < players; ++player)
+                ASSERT_GE(snarvels.bodies()[player].targetLength(), startLength)
+                    << "player " << player << ", frame " << frame;
         }
     }
 }

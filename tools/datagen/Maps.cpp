@@ -234,16 +234,20 @@ void cauldrons(const std::string& dir)
 }
 
 // "The Empty Berth" of Skyvanes and Snarvels: the bottom-left quarter of a
-// 1024 x 1024 world mirrored both ways. A rock rim and a few rock islands,
-// clear of the spawns at (400, 400) and (500, 500) and the exit at (300, 300).
+// 2048 x 2048 world mirrored both ways, so that the four corners' spawns lie at
+// least 1000 pixels apart. A rock rim and rock islands, clear of the spawns at
+// (400, 400) and (500, 500), the exits at (300, 300) and (700, 70), the diagonal
+// on which the ships face each other, and the first 720 pixels a snarvel flies
+// from (500, 500) along 22.5 and 67.5 degrees (folded back at the mirror seams).
 void emptyBerth(const std::string& dir)
 {
-    Terrain t(512, 512);
+    Terrain t(1024, 1024);
     t.columns(
-        0, 511, 0, [](int x) { return 14 + valueNoise(x, 0, 40, 701) * 12 / 256; }, Material::Rock);
-    for (int y = 0; y < 512; ++y)
+        0, 1023, 0, [](int x) { return 14 + valueNoise(x, 0, 40, 701) * 12 / 256; }, Material::Rock);
+    for (int y = 0; y < 1024; ++y)
         for (int x = 0; x <= 14 + valueNoise(0, y, 40, 702) * 12 / 256; ++x)
             t.set(x, y, Material::Rock);
+    // Near the spawns' corner.
     t.ellipse(170, 300, 46, 38, Material::Rock);
     t.ellipse(300, 160, 40, 48, Material::Rock);
     t.ellipse(110, 110, 50, 50, Material::Rock);
@@ -251,6 +255,21 @@ void emptyBerth(const std::string& dir)
     t.ellipse(120, 440, 30, 36, Material::Rock);
     t.disc(250, 420, 16, Material::Rock);
     t.disc(420, 250, 16, Material::Rock);
+    // Under the shallow flight path.
+    t.ellipse(620, 260, 52, 40, Material::Rock);
+    t.ellipse(840, 330, 44, 56, Material::Rock);
+    t.disc(880, 110, 34, Material::Rock);
+    t.disc(1000, 470, 42, Material::Rock);
+    t.disc(700, 430, 18, Material::Rock);
+    // Beside the steep flight path.
+    t.ellipse(260, 620, 40, 52, Material::Rock);
+    t.ellipse(330, 840, 56, 44, Material::Rock);
+    t.disc(110, 880, 34, Material::Rock);
+    t.disc(470, 1000, 42, Material::Rock);
+    t.disc(430, 700, 18, Material::Rock);
+    // Off the diagonal on which the ships face each other.
+    t.disc(990, 790, 30, Material::Rock);
+    t.disc(790, 990, 30, Material::Rock);
     saveTerrain(t, dir + "/skyvanes.png");
 }
 
