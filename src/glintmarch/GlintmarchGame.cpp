@@ -55,7 +55,7 @@ constexpr uint64_t world2Digest = 0xfc9e6eb98e070b8c;
 constexpr uint64_t coopDigest = 0x5a00c3302222667b;
 constexpr uint64_t digDownDigest = 0x38790f756d365831;
 constexpr uint64_t digSidewaysDigest = 0x8baf611b5334d9ed;
-constexpr uint64_t bridgeDigest = 0x016c14e41407434a;
+constexpr uint64_t bridgeDigest = 0xcdcece8469150c6e;
 constexpr uint64_t pitDigest = 0x9e4d02d81a0a7eed;
 
 // Mirrored partners on the ledges are the one's complement of their partner (~440 is

@@ -298,8 +298,8 @@ INSTANTIATE_TEST_SUITE_P(
         PinnedGame{"Tutorial 3: bridge",
                    {0},
                    15,
-                   0xb2e5b9c6334d86e2,
-                   "9b0a00000100000000000000020000000000000000000000000000000000000000000000e2864d33c6b9e5b2"}),
+                   0xba2fcfab7f397f8a,
+                   "9b0a000001000000000000000200000000000000000000000000000000000000000000008a7f397fabcf2fba"}),
     [](const ::testing::TestParamInfo<PinnedGame>& info) {
         std::string name = info.param.map + std::string("Delay") + std::to_string(info.param.delay);
         name.erase(std::remove_if(name.begin(), name.end(),

@@ -269,10 +269,11 @@ TEST_F(GlintmarchGameTest, ShippedMapImagesMatchTheirDigests)
     }
 }
 
-// Where a marchling of a slot goes when nobody gives it an order, on the shipped image:
-// each of its falls must end on a floor, and it must never come within an exit's radius.
-// Without orders the terrain never changes, so the marchling's position, facing and fall
-// decide all its future: once they repeat, it walks the same round for ever.
+// Where a marchling goes when nobody gives it an order, on the shipped image: each of its
+// falls must end on a floor, and it must never come within an exit's radius. Without
+// orders the terrain never changes, so one world serves every walk, and the marchling's
+// position, facing and fall decide all its future: once they repeat, it walks the same
+// round for ever.
 struct UnorderedWalk {
     enum class Outcome { keepsWalking, reachesExit, fallsForever };
     Outcome outcome = Outcome::keepsWalking;
@@ -280,16 +281,21 @@ struct UnorderedWalk {
     int steps = 0;
 };
 
-UnorderedWalk followUnorderedMarchling(const MapInfo& map, size_t slot, bool facingRight)
+ChunkedWorld shippedWorld(const MapInfo& map)
 {
-    ChunkedWorld world(/*renderer=*/nullptr, /*playerCount=*/1, /*localPlayer=*/0, /*delayFrames=*/1, map, "data/");
-    auto resolve = [&world](MapPoint p) {
-        return MapPoint{p.x < 0 ? p.x + world.width() : p.x, p.y < 0 ? p.y + world.height() : p.y};
-    };
+    return ChunkedWorld(/*renderer=*/nullptr, /*playerCount=*/1, /*localPlayer=*/0, /*delayFrames=*/1, map, "data/");
+}
+
+MapPoint resolve(const ChunkedWorld& world, MapPoint p)
+{
+    return MapPoint{p.x < 0 ? p.x + world.width() : p.x, p.y < 0 ? p.y + world.height() : p.y};
+}
+
+UnorderedWalk followUnorderedMarchling(ChunkedWorld& world, const MapInfo& map, MapPoint start, bool facingRight)
+{
     PlayerState::Setup setup;
-    const MapPoint spawn = resolve(map.spawnPoints[slot]);
-    setup.spawnX = spawn.x;
-    setup.spawnY = spawn.y;
+    setup.spawnX = start.x;
+    setup.spawnY = start.y;
     setup.remainingToSpawn = 1;
     setup.framePeriodMicros = 16666;
     setup.nextFacing = facingRight ? 1 : 0;
@@ -309,7 +315,7 @@ UnorderedWalk followUnorderedMarchling(const MapInfo& map, size_t slot, bool fac
         const Marchling& m = player.marchlings().front();
         walk.where = {m.x, m.y};
         for (const MapPoint& exit : map.exitPoints) {
-            if (world.wrappedDistanceSquared(walk.where, resolve(exit)) <= 30 * 30) {
+            if (world.wrappedDistanceSquared(walk.where, resolve(world, exit)) <= 30 * 30) {
                 walk.outcome = UnorderedWalk::Outcome::reachesExit;
                 return walk;
             }
@@ -325,21 +331,54 @@ UnorderedWalk followUnorderedMarchling(const MapInfo& map, size_t slot, bool fac
     }
 }
 
+std::string describe(const UnorderedWalk& walk)
+{
+    return std::string(walk.outcome == UnorderedWalk::Outcome::reachesExit ? "reaches an exit" : "falls for ever") +
+        " at " + std::to_string(walk.where.x) + "," + std::to_string(walk.where.y) + " after " +
+        std::to_string(walk.steps) + " steps";
+}
+
+// On a map that wraps in y a fall never ends on the world's edge, so every column needs
+// something to land on.
 TEST_F(GlintmarchGameTest, UnorderedMarchlingsOfEverySlotLandOnFloorsAwayFromTheExits)
 {
     for (const auto& [name, info] : game_->maps()) {
+        ChunkedWorld world = shippedWorld(info);
+        if (info.wrapY) {
+            for (int x = 0; x < world.width(); ++x) {
+                bool floor = false;
+                for (int y = 0; y < world.height() && !floor; ++y)
+                    floor = world.isSolid(0, x, y);
+                EXPECT_TRUE(floor) << name << ": nothing to land on in column " << x;
+            }
+        }
         for (size_t slot = 0; slot < info.spawnPoints.size(); ++slot) {
             // Spawned marchlings alternate their facing.
             for (bool facingRight : {false, true}) {
                 SCOPED_TRACE(testing::Message()
                              << name << ", slot " << slot << ", facing " << (facingRight ? "right" : "left"));
-                const UnorderedWalk walk = followUnorderedMarchling(info, slot, facingRight);
-                EXPECT_TRUE(walk.outcome == UnorderedWalk::Outcome::keepsWalking)
-                    << (walk.outcome == UnorderedWalk::Outcome::reachesExit ? "reaches an exit" : "falls for ever")
-                    << " at " << walk.where.x << "," << walk.where.y << " after " << walk.steps << " steps";
+                const UnorderedWalk walk =
+                    followUnorderedMarchling(world, info, resolve(world, info.spawnPoints[slot]), facingRight);
+                EXPECT_TRUE(walk.outcome == UnorderedWalk::Outcome::keepsWalking) << describe(walk);
             }
         }
     }
+}
+
+// The bridges tutorial is solved by bridges alone: a marchling dropped into any column
+// short of the exit's island, facing either way, lands and walks without ever reaching
+// the exit.
+TEST_F(GlintmarchGameTest, NoWalkFromAnyColumnOfTheBridgesTutorialReachesItsExit)
+{
+    constexpr int islandFaceX = 1000;
+    const MapInfo& bridges = map("Tutorial 3: bridge");
+    ChunkedWorld world = shippedWorld(bridges);
+    for (int x = 0; x < islandFaceX; ++x)
+        for (bool facingRight : {false, true}) {
+            const UnorderedWalk walk = followUnorderedMarchling(world, bridges, {x, world.height() - 1}, facingRight);
+            EXPECT_TRUE(walk.outcome == UnorderedWalk::Outcome::keepsWalking)
+                << "column " << x << ", facing " << (facingRight ? "right" : "left") << ": " << describe(walk);
+        }
 }
 
 // Left alone, marchlings on the ledges' floor pace outside the exit's basin; one bridge,

@@ -69,13 +69,17 @@ void tutorialDigSideways(const std::string& dir)
 }
 
 // Tutorial 3 (wraps vertically): a cliff walked on at y 600 ending at x 639,
-// a bottomless chasm with two floating thickets, and the exit island walked on
-// at y 486 from x 1000. A chain of bridges from the cliff edge runs into each
-// thicket's sloping flank; the marchling climbs over it and needs a new
-// bridge from its far edge. A marchling that walks off the cliff falls through
-// the bottom and in again at the top onto a rock shelf over the cliff (walked
-// on at y 700 from x 550, a lip at its right end), which drops it back onto
-// the cliff, where it can still be ordered.
+// a chasm with two floating thickets, and the exit island walked on at y 486
+// from x 1000. A chain of bridges from the cliff edge runs into each thicket's
+// sloping flank; the marchling climbs over it and needs a new bridge from its
+// far edge. A marchling that walks off the cliff falls through the bottom and
+// in again at the top onto a rock shelf over the cliff (walked on at y 700 from
+// x 550, a lip at its right end), which drops it back onto the cliff, where it
+// can still be ordered. Lower thickets fill every other column of the chasm
+// under the bridges' paths: one that falls short lands on them, and walking off
+// their ends falls through the bottom onto the thicket or shelf above. The
+// lowest one ends at the island's rock face, too high to climb, so no walk
+// reaches the exit.
 void foliageIsland(Terrain& t, int x0, int x1, int baseTop, int crest, uint32_t seed)
 {
     // Left flank rises 3 pixels for every 2 columns; the crest is nearly flat;
@@ -110,6 +114,9 @@ void tutorialBridge(const std::string& dir)
         1230, 1279, 486, [](int x) { return 560 + (x - 1230) / 2; }, Material::Rock);
     foliageIsland(t, 700, 790, 614, 664, 31);
     foliageIsland(t, 860, 940, 684, 726, 32);
+    foliageIsland(t, 663, 699, 500, 520, 33);
+    foliageIsland(t, 791, 859, 540, 575, 34);
+    foliageIsland(t, 941, 999, 380, 420, 35);
     t.rect(550, 694, 662, 699, Material::Rock);
     t.rect(655, 700, 662, 707, Material::Rock);
     saveTerrain(t, dir + "/tutorial_bridge.png");
