@@ -1,7 +1,7 @@
 // Skyvanes timings, as a plain program run from the source folder (the map image is read
 // from data/):
 //   build/SkyvanesBench [seconds of game, default 180]
-// 1. CollisionBitmap::expandByRadius(10) of the 2048 x 2048 world of "The Empty Berth".
+// 1. CollisionBitmap::expandByRadius(10) of the 2560 x 2560 world of "The Empty Berth".
 // 2. frameAdvance of four ships in a missile storm: every ship locked and firing whenever
 //    fewer than 160 missiles fly, guided missiles homing; ships are kept alive and loaded
 //    between frames, outside the timing.

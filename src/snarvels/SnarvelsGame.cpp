@@ -12,8 +12,8 @@ namespace {
 // The image is the bottom-left quarter of the world; the other three quarters are its
 // mirror images. Every slot starts 500 pixels in from its own corner and has its exit
 // 300 pixels in from it; negative coordinates count from the far edge. The start
-// headings turn a quarter from corner to corner round the world, so that no two heads
-// meet before the players have steered them.
+// headings are mirror images too: unsteered, the heads of slots 0 and 2 (and of 1 and 3)
+// meet on the centre line, which the image size puts more than three seconds away.
 MapInfo emptyBerthMap()
 {
     MapInfo map;
@@ -25,7 +25,7 @@ MapInfo emptyBerthMap()
     map.mirrorY = true;
     map.listedOther = true;
     map.spawnPoints = {{500, 500}, {-500, -500}, {-500, 500}, {500, -500}};
-    map.spawnHeadings = {0x1000, 0x9000, 0x5000, 0xD000};
+    map.spawnHeadings = {0x1000, 0x9000, 0x7000, 0xF000};
     map.exitPoints = {{300, 300}, {-300, -300}, {-300, 300}, {300, -300}};
     map.slotTeams = {0, 1, 2, 3};
     return map;

@@ -447,13 +447,13 @@ INSTANTIATE_TEST_SUITE_P(Rooms, OnlineRoad,
                          ::testing::Values(RoadCase{2, false}, RoadCase{4, false}, RoadCase{2, true}));
 
 // A Skyvanes pilot whose ship first crosses most of the way to the world's centre, which it
-// faces at the start: it holds W for the first 47 frames of its game and S for the next
+// faces at the start: it holds W for the first 61 frames of its game and S for the next
 // 64, then no key, so that its ship stops facing the ship across the map. From then on it
 // presses L and Space every `period` frames (never when period is 0): it locks onto that
 // ship and fires at it.
 std::function<void(IAppState&)> approachThenLockAndFireEvery(uint32_t period)
 {
-    constexpr uint32_t thrustFrames = 47;
+    constexpr uint32_t thrustFrames = 61;
     constexpr uint32_t brakeFrames = 64;
     auto lastFrame = std::make_shared<std::optional<uint32_t>>();
     return [period, lastFrame](IAppState& app) {

@@ -88,7 +88,7 @@ TEST_F(RunningSkyvanesTest, ShipsStartAtTheirSlotsSpawnsAfterThePreRun)
     EXPECT_EQ(game->currentFrame(), 15u);
     EXPECT_EQ(game->endFrame(), 10800u);
     EXPECT_EQ(game->missileThrust(), 55);
-    const FixedVector spawns[] = {pixels(400, 400), pixels(1647, 1647), pixels(1647, 400), pixels(400, 1647)};
+    const FixedVector spawns[] = {pixels(400, 400), pixels(2159, 2159), pixels(2159, 400), pixels(400, 2159)};
     const uint16_t headings[] = {0x2000, 0xA000, 0x6000, 0xE000};
     ASSERT_EQ(game->ships().size(), 4u);
     for (size_t i = 0; i < 4; ++i) {
@@ -112,9 +112,9 @@ TEST_F(RunningSkyvanesTest, ShipsStartAtTheirSlotsSpawnsAfterThePreRun)
 TEST_F(RunningSkyvanesTest, HeadingsGoByPlayerIndexAndPositionsBySlot)
 {
     auto game = makeRunning(game_, makeStart(game_->makeDefaultSettings(), 0, {3, 1}, 1));
-    EXPECT_EQ(game->ships()[0].position, pixels(400, 1647));
+    EXPECT_EQ(game->ships()[0].position, pixels(400, 2159));
     EXPECT_EQ(game->ships()[0].heading, 0x2000);
-    EXPECT_EQ(game->ships()[1].position, pixels(1647, 1647));
+    EXPECT_EQ(game->ships()[1].position, pixels(2159, 2159));
     EXPECT_EQ(game->ships()[1].heading, 0xA000);
 }
 
@@ -454,7 +454,7 @@ TEST_F(RunningSkyvanesTest, MissilesEndInTheTerrainAndWithTheirTargetsWreck)
     };
     const Case cases[] = {
         {"into the rim", pixels(20, 500), {-2000, 0}, 0, 0, false},
-        {"out of the world", pixels(500, 2047), {0, 300}, 10, 0, false},
+        {"out of the world", pixels(500, 2559), {0, 300}, 10, 0, false},
         {"flying on", pixels(500, 500), {0, 300}, 10, 0, true},
         {"homing on a fresh wreck", pixels(500, 100), {0, 0}, 30, 44, true},
         {"homing on an old wreck", pixels(500, 100), {0, 0}, 30, 45, false},
@@ -658,7 +658,7 @@ TEST_F(RunningSkyvanesDisplayTest, CameraFollowsThePredictedShipAndKeepsTheWorld
     wheel(-10.0f);
     game_->arrangePredictedShip().position = pixels(5000, -5000);
     game_->updateWith(keys_, now_ += 16);
-    EXPECT_EQ(game_->camera().x, 2048.0f - 150.0f);
+    EXPECT_EQ(game_->camera().x, 2560.0f - 150.0f);
     EXPECT_EQ(game_->camera().y, 150.0f - 720.0f / 0.5f);
 }
 

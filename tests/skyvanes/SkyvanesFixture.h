@@ -44,7 +44,7 @@ namespace skyvanes_test {
 // thrusts for approachThrustSteps steps and brakes for approachBrakeSteps more.
 class ScriptedPilot {
 public:
-    static constexpr uint32_t approachThrustSteps = 47;
+    static constexpr uint32_t approachThrustSteps = 61;
     static constexpr uint32_t approachBrakeSteps = 64;
 
     ScriptedPilot(size_t player, bool fights)

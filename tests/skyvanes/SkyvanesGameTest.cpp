@@ -150,8 +150,8 @@ TEST_F(SkyvanesGameTest, SpawnPointsLieInOpenSpaceFarApart)
 {
     constexpr int openRadius = 40;
     const ChunkedWorld world(nullptr, 1, 0, 1, map(), "data/");
-    ASSERT_EQ(world.width(), 2048);
-    ASSERT_EQ(world.height(), 2048);
+    ASSERT_EQ(world.width(), 2560);
+    ASSERT_EQ(world.height(), 2560);
     EXPECT_GE(closestSpawnsDistanceSquared(world, map().spawnPoints), 1000 * 1000);
     std::vector<MapPoint> points = map().spawnPoints;
     points.insert(points.end(), map().exitPoints.begin(), map().exitPoints.end());

@@ -96,12 +96,12 @@ TEST_F(SnarvelsGameTest, ShippedMapSeatsEveryPlayerInFreeSpace)
         game_->createRunningGame(makeStart(game_->makeDefaultSettings(), 0, firstSlots(4), 1));
     auto& snarvels = dynamic_cast<RunningSnarvels&>(*running);
     const ChunkedWorld& world = snarvels.world();
-    EXPECT_EQ(world.width(), 2048);
-    EXPECT_EQ(world.height(), 2048);
+    EXPECT_EQ(world.width(), 2560);
+    EXPECT_EQ(world.height(), 2560);
     const MapInfo& map = lookup(game_->maps(), SnarvelsGame::emptyBerth);
     EXPECT_GE(closestSpawnsDistanceSquared(world, map.spawnPoints), 1000 * 1000);
-    const MapPoint expectedExits[] = {{300, 300}, {1747, 1747}, {1747, 300}, {300, 1747}};
-    const MapPoint expectedSpawns[] = {{500, 500}, {1547, 1547}, {1547, 500}, {500, 1547}};
+    const MapPoint expectedExits[] = {{300, 300}, {2259, 2259}, {2259, 300}, {300, 2259}};
+    const MapPoint expectedSpawns[] = {{500, 500}, {2059, 2059}, {2059, 500}, {500, 2059}};
     const CollisionBitmap& hull = snarvels.hull();
     for (size_t slot = 0; slot < 4; ++slot) {
         SCOPED_TRACE(slot);

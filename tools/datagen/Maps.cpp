@@ -241,17 +241,19 @@ void cauldrons(const std::string& dir)
 }
 
 // "The Empty Berth" of Skyvanes and Snarvels: the bottom-left quarter of a
-// 2048 x 2048 world mirrored both ways, so that the four corners' spawns lie at
-// least 1000 pixels apart. A rock rim and rock islands, clear of the spawns at
-// (400, 400) and (500, 500), the exits at (300, 300) and (700, 70), the diagonal
-// on which the ships face each other, and the first 720 pixels a snarvel flies
-// from (500, 500) along 22.5 and 67.5 degrees (folded back at the mirror seams).
+// 2560 x 2560 world mirrored both ways, so that the four corners' spawns lie at
+// least 1000 pixels apart and the unsteered snarvels, mirror images of each
+// other, meet on the centre lines only after more than three seconds. A rock
+// rim and rock islands, clear of the spawns at (400, 400) and (500, 500), the
+// exits at (300, 300) and (700, 70), the diagonal on which the ships face each
+// other, and the path a snarvel flies from (500, 500) along 22.5 degrees to the
+// centre line (and its mirror image along 67.5 degrees).
 void emptyBerth(const std::string& dir)
 {
-    Terrain t(1024, 1024);
+    Terrain t(1280, 1280);
     t.columns(
-        0, 1023, 0, [](int x) { return 14 + valueNoise(x, 0, 40, 701) * 12 / 256; }, Material::Rock);
-    for (int y = 0; y < 1024; ++y)
+        0, 1279, 0, [](int x) { return 14 + valueNoise(x, 0, 40, 701) * 12 / 256; }, Material::Rock);
+    for (int y = 0; y < 1280; ++y)
         for (int x = 0; x <= 14 + valueNoise(0, y, 40, 702) * 12 / 256; ++x)
             t.set(x, y, Material::Rock);
     // Near the spawns' corner.
@@ -268,15 +270,23 @@ void emptyBerth(const std::string& dir)
     t.disc(880, 110, 34, Material::Rock);
     t.disc(1000, 470, 42, Material::Rock);
     t.disc(700, 430, 18, Material::Rock);
+    t.ellipse(1150, 250, 60, 46, Material::Rock);
+    t.disc(1040, 110, 30, Material::Rock);
+    t.disc(1200, 540, 36, Material::Rock);
     // Beside the steep flight path.
     t.ellipse(260, 620, 40, 52, Material::Rock);
     t.ellipse(330, 840, 56, 44, Material::Rock);
     t.disc(110, 880, 34, Material::Rock);
     t.disc(470, 1000, 42, Material::Rock);
     t.disc(430, 700, 18, Material::Rock);
-    // Off the diagonal on which the ships face each other.
+    t.ellipse(250, 1150, 46, 60, Material::Rock);
+    t.disc(110, 1040, 30, Material::Rock);
+    t.disc(540, 1200, 36, Material::Rock);
+    // Between the flight paths and the diagonal on which the ships face each other.
     t.disc(990, 790, 30, Material::Rock);
     t.disc(790, 990, 30, Material::Rock);
+    t.disc(1200, 1010, 34, Material::Rock);
+    t.disc(1010, 1200, 34, Material::Rock);
     saveTerrain(t, dir + "/skyvanes.png");
 }
 
