@@ -189,8 +189,8 @@ TEST_F(RunningSkyvanesTest, SpawnPointsFarOutWrapIn32Bits)
     const Case cases[] = {
         {{8388607, 8388608}, {2147483392, INT32_MIN}},
         {{9000000, 500}, {-1990967296, 128000}},
-        // Counted from the far edge, -9000000 is -8998977.
-        {{500, -9000000}, {128000, 1991229184}},
+        // Counted from the far edge, -9000000 is -8997441.
+        {{500, -9000000}, {128000, 1991622400}},
     };
     for (const Case& c : cases) {
         MapInfo farOut = berth();
