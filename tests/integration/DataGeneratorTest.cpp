@@ -1,6 +1,7 @@
 #include <SDL3/SDL.h>
 #include <SDL3_image/SDL_image.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,13 +24,27 @@ fs::path generator()
     return fs::path(BRASSVALE_CLIENT_PATH).parent_path() / "datagen";
 }
 
+void generateInto(const TempDir& dir)
+{
+    const std::string command = "\"" + generator().string() + "\" \"" + dir.string() + "\"";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+}
+
 // Runs the generator into a folder of its own; the folder goes with the returned TempDir.
 std::unique_ptr<TempDir> generate()
 {
     auto dir = std::make_unique<TempDir>();
-    const std::string command = "\"" + generator().string() + "\" \"" + dir->string() + "\"";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    generateInto(*dir);
     return dir;
+}
+
+std::vector<std::string> fileNames(const fs::path& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 std::string contents(const fs::path& file)
@@ -96,12 +111,29 @@ TEST(DataGenerator, TwoRunsWriteIdenticalFiles)
     const std::unique_ptr<TempDir> firstDir = generate(), secondDir = generate();
     const fs::path& first = firstDir->path();
     const fs::path& second = secondDir->path();
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(first))
-        names.push_back(entry.path().filename().string());
+    const std::vector<std::string> names = fileNames(first);
     EXPECT_EQ(names.size(), 38u);
     for (const std::string& name : names)
         EXPECT_EQ(contents(first / name), contents(second / name)) << name;
+}
+
+TEST(DataGenerator, ARunOverEarlierFilesReplacesEachWholeAndLeavesNothingElse)
+{
+    const std::unique_ptr<TempDir> generated = generate();
+    const std::vector<std::string> names = fileNames(generated->path());
+    for (const char* name : {"world.png", "explosion.wav"}) {
+        SCOPED_TRACE(name);
+        const fs::path file = generated->path() / name;
+        const std::string fresh = contents(file);
+        generated->write(name, "stale");
+        // A reader that opened the file before the run reads the old one to its end.
+        std::ifstream reader(file, std::ios::binary);
+        generateInto(*generated);
+        const std::string read(std::istreambuf_iterator<char>(reader), {});
+        EXPECT_TRUE(read == "stale") << "the reader got " << read.size() << " bytes of another file";
+        EXPECT_TRUE(contents(file) == fresh) << "the run did not write the file anew";
+    }
+    EXPECT_EQ(fileNames(generated->path()), names);
 }
 
 TEST(DataGenerator, MapsUseOnlyTerrainAlphasAndPlaceSpawnsAndExitsInOpenAir)

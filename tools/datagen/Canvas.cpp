@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <stdexcept>
+
+#include "ReplaceFile.h"
 
 Canvas::Canvas(int width, int height, uint32_t fill)
     : width_(width), height_(height), pixels_(static_cast<size_t>(width) * height, fill)
@@ -238,12 +241,14 @@ void paint(Canvas& canvas, const Mask& mask, uint32_t colour, double opacity)
 
 void savePng(const Canvas& canvas, const std::string& path)
 {
-    SDL_Surface* surface = SDL_CreateSurfaceFrom(canvas.width(), canvas.height(), SDL_PIXELFORMAT_ARGB8888,
-                                                 const_cast<uint32_t*>(canvas.pixels().data()), canvas.width() * 4);
+    const std::unique_ptr<SDL_Surface, decltype(&SDL_DestroySurface)> surface(
+        SDL_CreateSurfaceFrom(canvas.width(), canvas.height(), SDL_PIXELFORMAT_ARGB8888,
+                              const_cast<uint32_t*>(canvas.pixels().data()), canvas.width() * 4),
+        SDL_DestroySurface);
     if (!surface)
         throw std::runtime_error("Failed to create surface for " + path + ": " + SDL_GetError());
-    const bool saved = IMG_SavePNG(surface, path.c_str());
-    SDL_DestroySurface(surface);
-    if (!saved)
-        throw std::runtime_error("Failed to write " + path + ": " + SDL_GetError());
+    replaceFile(path, [&](const std::string& temporary) {
+        if (!IMG_SavePNG(surface.get(), temporary.c_str()))
+            throw std::runtime_error("Failed to write " + path + ": " + SDL_GetError());
+    });
 }

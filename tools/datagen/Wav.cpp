@@ -6,6 +6,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "ReplaceFile.h"
+
 namespace {
 
 void put16(std::string& out, uint32_t v)
@@ -48,8 +50,11 @@ void saveWav(const std::vector<double>& samples, const std::string& path, double
         put16(out, static_cast<uint32_t>(static_cast<int16_t>(v)) & 0xFFFF);
     }
 
-    std::ofstream file(path, std::ios::binary);
-    file.write(out.data(), static_cast<std::streamsize>(out.size()));
-    if (!file)
-        throw std::runtime_error("Failed to write " + path);
+    replaceFile(path, [&](const std::string& temporary) {
+        std::ofstream file(temporary, std::ios::binary);
+        file.write(out.data(), static_cast<std::streamsize>(out.size()));
+        file.close();
+        if (!file)
+            throw std::runtime_error("Failed to write " + path);
+    });
 }
