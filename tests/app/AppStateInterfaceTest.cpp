@@ -23,6 +23,7 @@
 #include "OfflineRun.h"
 #include "StartRecords.h"
 #include "TempDir.h"
+#include "TestBudget.h"
 
 namespace {
 
@@ -46,10 +47,10 @@ struct Client {
 };
 
 // Frames of every client in turn, the lobby stepped before each, until done holds; false
-// when the time ran out first.
+// when the test budget ran out first.
 bool runUntil(FakeLobbyServer& lobby, const std::vector<Client*>& clients, const std::function<bool()>& done)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + testBudget;
     while (!done()) {
         if (std::chrono::steady_clock::now() >= deadline)
             return false;

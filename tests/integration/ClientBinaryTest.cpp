@@ -12,6 +12,7 @@
 #include "RecordingFiles.h"
 #include "SDL3App.h"
 #include "TempDir.h"
+#include "TestBudget.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ TEST(ClientBinary, ErrorInTheMainLoopEndsOnTheFatalErrorScreenWithExitCodeOne)
 TEST(ClientBinary, MissingDataIsReportedWithExitCodeOne)
 {
     TempDir empty;
-    ProcessResult r = runProcess(BRASSVALE_CLIENT_PATH, {"--start-windowed"}, empty.string(), headless, 0ms, 20s);
+    ProcessResult r = runProcess(BRASSVALE_CLIENT_PATH, {"--start-windowed"}, empty.string(), headless);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("data/InterVariable.ttf"), std::string::npos) << r.err;
 }
@@ -136,10 +137,12 @@ TEST(ClientBinary, ReplayWithTheEventLogWritesItsVerificationAsOneJsonLine)
     writeRecordingFile(work.path(), 1, recorded.recording.serialize());
     const std::filesystem::path eventLog = work.path() / "events.jsonl";
 
-    ProcessResult r = runProcess("/bin/bash",
-                                 {BRASSVALE_SOURCE_DIR "/tests/integration/replay_with_event_log.sh",
-                                  BRASSVALE_CLIENT_PATH, work.string(), eventLog.string()},
-                                 work.string(), {}, std::chrono::milliseconds(0), std::chrono::seconds(240));
+    ProcessResult r =
+        runProcess("/bin/bash",
+                   {BRASSVALE_SOURCE_DIR "/tests/integration/with_xvfb.sh", "/bin/bash",
+                    BRASSVALE_SOURCE_DIR "/tests/integration/replay_with_event_log.sh", BRASSVALE_CLIENT_PATH,
+                    work.string(), eventLog.string(), std::to_string(testBudget.count())},
+                   work.string(), {}, std::chrono::milliseconds(0), testBudget);
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
 
     std::ifstream in(eventLog);

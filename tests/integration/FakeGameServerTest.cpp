@@ -18,6 +18,7 @@
 #include "InMemoryDatagramChannel.h"
 #include "LockstepClient.h"
 #include "NetworkOrderSource.h"
+#include "TestBudget.h"
 
 namespace {
 
@@ -127,12 +128,11 @@ TEST(FakeGameServerTest, PlaysLockstepOverLoopbackUdpAnsweringFromASecondSocket)
     FakeGameServerSettings settings;
     settings.token = 42;
     settings.numPlayers = 2;
-    settings.lifetimeMs = 5000;
     auto server = FakeGameServer::listenOnLoopback(settings);
     server->setReplyFromSecondSocket(true);
     server->startThread();
 
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    const auto deadline = std::chrono::steady_clock::now() + testBudget;
     std::vector<std::unique_ptr<IOrderSource>> sources;
     for (int c = 0; c < 2; ++c) {
         auto channel = std::make_unique<LoopbackUdpChannel>(server->port());

@@ -35,6 +35,7 @@
 #include "PlayerDirectory.h"
 #include "RatingTable.h"
 #include "TempDir.h"
+#include "TestBudget.h"
 
 namespace {
 
@@ -163,10 +164,10 @@ struct Client {
 };
 
 // Frames of every client in turn (a client finishes its tap first) until every script is
-// done or the time is up.
-bool runScripts(const std::vector<std::unique_ptr<Client>>& clients, std::chrono::seconds limit)
+// done or the test budget has passed.
+bool runScripts(const std::vector<std::unique_ptr<Client>>& clients)
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto deadline = std::chrono::steady_clock::now() + testBudget;
     auto allDone = [&] {
         return std::all_of(clients.begin(), clients.end(), [](const auto& c) { return c->ui->done(); });
     };
@@ -277,7 +278,6 @@ TEST(MobileOnlineGameTest, TwoPhonesMeetInASnarvelsRoomPlayToTheEndAndAgree)
     FakeGameServerSettings gameSettings;
     gameSettings.participantTokens = {firstGameToken, firstGameToken + 1};
     gameSettings.numPlayers = 2;
-    gameSettings.lifetimeMs = 240000;
     auto gameServer = FakeGameServer::listenOnLoopback(gameSettings);
     gameServer->startThread();
 
@@ -285,7 +285,6 @@ TEST(MobileOnlineGameTest, TwoPhonesMeetInASnarvelsRoomPlayToTheEndAndAgree)
     lobbySettings.loginSalt = loginSalt();
     lobbySettings.firstToken = firstGameToken;
     lobbySettings.gameServerPort = gameServer->port();
-    lobbySettings.lifetime = std::chrono::seconds(240);
     FakeLobbyServer lobby(lobbySettings);
     const Credentials ada{{0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7, 0xA8}, std::vector<uint8_t>(16, 0x5C)};
     const Credentials bo{{0xB1, 0xB2, 0xB3, 0xB4, 0xB5, 0xB6, 0xB7, 0xB8}, std::vector<uint8_t>(16, 0x3A)};
@@ -324,7 +323,7 @@ TEST(MobileOnlineGameTest, TwoPhonesMeetInASnarvelsRoomPlayToTheEndAndAgree)
         .tap(inMode(Room), ownReadyBox());
     playToTheEnd(*clients[1]->ui, outcomes[1]);
 
-    ASSERT_TRUE(runScripts(clients, std::chrono::seconds(200))) << stepsLeft(clients);
+    ASSERT_TRUE(runScripts(clients)) << stepsLeft(clients);
 
     GameResult result;
     ASSERT_TRUE(decodeGameResult(outcomes[0].blob, result));

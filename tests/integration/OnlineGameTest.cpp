@@ -43,6 +43,7 @@
 #include "RatingTable.h"
 #include "Recording.h"
 #include "TempDir.h"
+#include "TestBudget.h"
 #include "UnansweredListener.h"
 #include "WireWriter.h"
 #include "glintmarch/GlintmarchSettings.h"
@@ -128,11 +129,10 @@ struct Client {
     std::unique_ptr<MainLoopContext> context;
 };
 
-// Frames of every client in turn until every script is done or the time is up.
-bool runScripts(const std::vector<std::unique_ptr<Client>>& clients,
-                std::chrono::seconds limit = std::chrono::seconds(20))
+// Frames of every client in turn until every script is done or the test budget has passed.
+bool runScripts(const std::vector<std::unique_ptr<Client>>& clients)
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto deadline = std::chrono::steady_clock::now() + testBudget;
     auto allDone = [&] {
         return std::all_of(clients.begin(), clients.end(), [](const auto& c) { return c->driver.done(); });
     };
@@ -247,10 +247,10 @@ private:
     LoopbackSocket socket_{SOCK_STREAM};
 };
 
-// The error that ends the client's frames, or "" when none came in time.
-std::string errorOfFrames(Client& client, std::chrono::seconds limit = std::chrono::seconds(5))
+// The error that ends the client's frames, or "" when none came within the test budget.
+std::string errorOfFrames(Client& client)
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto deadline = std::chrono::steady_clock::now() + testBudget;
     try {
         while (std::chrono::steady_clock::now() < deadline)
             client.context->runOneFrame();
@@ -273,18 +273,16 @@ FakeLobbySettings lobbySettings()
     FakeLobbySettings settings;
     settings.loginSalt = loginSalt();
     settings.firstToken = firstGameToken;
-    settings.lifetime = std::chrono::seconds(30);
     return settings;
 }
 
 // A game server for n players that seats each by the token the lobby gave it.
-std::unique_ptr<FakeGameServer> startGameServer(int n, uint64_t lifetimeMs = 30000)
+std::unique_ptr<FakeGameServer> startGameServer(int n)
 {
     FakeGameServerSettings settings;
     for (int i = 0; i < n; ++i)
         settings.participantTokens.push_back(firstGameToken + static_cast<uint64_t>(i));
     settings.numPlayers = n;
-    settings.lifetimeMs = lifetimeMs;
     auto server = FakeGameServer::listenOnLoopback(settings);
     server->startThread();
     return server;
@@ -495,13 +493,10 @@ protected:
 
 TEST_P(SkyvanesOnline, PilotsFightToTheEndAndAgreeOnTheResult)
 {
-    // Four players may play the whole 30 seconds, which takes longer in a sanitized build.
-    const auto lifetime = std::chrono::seconds(120);
     const int n = GetParam().players;
-    auto gameServer = startGameServer(n, std::chrono::milliseconds(lifetime).count());
+    auto gameServer = startGameServer(n);
     FakeLobbySettings settings = lobbySettings();
     settings.gameServerPort = gameServer->port();
-    settings.lifetime = lifetime;
     FakeLobbyServer lobby(settings);
     lobby.startThread();
     std::vector<std::unique_ptr<Client>> clients;
@@ -548,7 +543,7 @@ TEST_P(SkyvanesOnline, PilotsFightToTheEndAndAgreeOnTheResult)
                     });
     }
 
-    ASSERT_TRUE(runScripts(clients, lifetime)) << stepsLeft(clients);
+    ASSERT_TRUE(runScripts(clients)) << stepsLeft(clients);
 
     GameResult result;
     ASSERT_TRUE(decodeGameResult(outcomes[0].blob, result));
@@ -994,7 +989,7 @@ TEST_F(OnlineGameTest, SinglePlayerSnarvelsGameCountsAsAHighScoreAndItsRecording
         ->driver.then(inMode(Offline), {RefreshRecordingsAction{}})
         .then([](IAppState& a) { return a.recordings().size() == 1; }, {ReplayRecordingAction{0}})
         .then([](IAppState& a) { return a.isReplay() && a.isGameOver(); }, {ReturnToLobbyAction{}});
-    EXPECT_EQ(errorOfFrames(*clients[0], std::chrono::seconds(20)), "Result does not match expected result.");
+    EXPECT_EQ(errorOfFrames(*clients[0]), "Result does not match expected result.");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "IDatagramChannel.h"
 #include "PlayerOrders.h"
+#include "TestBudget.h"
 
 struct FakeGameServerSettings {
     uint64_t token = 0;
@@ -23,7 +24,7 @@ struct FakeGameServerSettings {
     // The confirm goes out this long after a participant's first hello; never when unset.
     std::optional<uint64_t> confirmDelayMs = 0;
     // After this the server neither reads nor sends, and its thread ends.
-    uint64_t lifetimeMs = 10000;
+    uint64_t lifetimeMs = std::chrono::milliseconds(testBudget).count();
 };
 
 // A game server for tests: confirms hellos carrying the game's token, collects every

@@ -2,8 +2,10 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <xxhash.h>
@@ -862,6 +864,14 @@ void FakeLobbyServer::sendRawBytes(size_t connection, const std::vector<uint8_t>
     std::lock_guard lock(mutex_);
     connections_[connection].out.insert(connections_[connection].out.end(), bytes.begin(), bytes.end());
     flush(connection);
+}
+
+bool FakeLobbyServer::delivered(size_t connection) const
+{
+    std::lock_guard lock(mutex_);
+    const Connection& c = connections_[connection];
+    int unacknowledged = 0;
+    return c.fd >= 0 && c.sent == c.out.size() && ::ioctl(c.fd, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged == 0;
 }
 
 void FakeLobbyServer::sendServerError(size_t connection, bool fatal, const std::string& text)

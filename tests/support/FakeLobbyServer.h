@@ -12,6 +12,7 @@
 
 #include "GameRecord.h"
 #include "LobbyMessages.h"
+#include "TestBudget.h"
 
 // How the fake breaks off a handshake on purpose.
 enum class HandshakeFault {
@@ -47,7 +48,7 @@ struct FakeLobbySettings {
     // the next step, so that the client sees messages split across reads.
     std::vector<size_t> splitPoints;
     // After this the server closes everything, no longer answers, and its thread ends.
-    std::chrono::milliseconds lifetime{10000};
+    std::chrono::milliseconds lifetime = testBudget;
 };
 
 // A lobby server for tests on 127.0.0.1 with an ephemeral port (the client's base port).
@@ -119,6 +120,9 @@ public:
     void markGameStarted(uint16_t room);
     void markDisconnected(uint16_t room, size_t participant);
     void closeConnection(size_t connection);
+    // Every byte queued for the connection is written and acknowledged by the peer's end, so
+    // that the peer's next read may take all of it.
+    bool delivered(size_t connection) const;
 
     std::vector<Received> received() const;
     size_t countReceived(LobbyMessageType type) const;

@@ -3,12 +3,30 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fstream>
+#include <string>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
+
+namespace {
+
+// The process has a handler of its own for SIGTERM.
+bool handlesTerm(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    const std::string field = "SigCgt:";
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field, 0) == 0)
+            return (std::stoull(line.substr(field.size()), nullptr, 16) >> (SIGTERM - 1)) & 1;
+    return false;
+}
+
+}  // namespace
 
 ProcessResult runProcess(const std::string& program, const std::vector<std::string>& args,
                          const std::string& workingDirectory, const std::vector<std::string>& extraEnvironment,
@@ -19,6 +37,7 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
         return {};
     pid_t pid = fork();
     if (pid == 0) {
+        setpgid(0, 0);
         dup2(outPipe[1], 1);
         dup2(errPipe[1], 2);
         close(outPipe[0]);
@@ -45,12 +64,12 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
     int open = 2;
     while (open > 0) {
         auto elapsed = std::chrono::steady_clock::now() - start;
-        if (terminateAfter.count() > 0 && !terminated && elapsed >= terminateAfter) {
+        if (terminateAfter.count() > 0 && !terminated && elapsed >= terminateAfter && handlesTerm(pid)) {
             kill(pid, SIGTERM);
             terminated = true;
         }
         if (!killed && elapsed >= timeout) {
-            kill(pid, SIGKILL);
+            kill(-pid, SIGKILL);
             killed = true;
         }
         if (poll(fds, 2, 20) < 0 && errno != EINTR)

@@ -4,8 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "TestBudget.h"
+
 // Runs a program to its end, collecting its output streams and exit code. With
-// terminateAfter set, it is sent SIGTERM after that long; it is killed after timeout.
+// terminateAfter set, it is sent SIGTERM once it has run that long and handles SIGTERM itself,
+// so that a slow start cannot turn the signal into a kill. After timeout it is killed with
+// every process it started.
 struct ProcessResult {
     int exitCode = -1;  // -1 when it did not exit by itself
     std::string out;
@@ -15,4 +19,4 @@ struct ProcessResult {
 ProcessResult runProcess(const std::string& program, const std::vector<std::string>& args,
                          const std::string& workingDirectory, const std::vector<std::string>& extraEnvironment,
                          std::chrono::milliseconds terminateAfter = std::chrono::milliseconds(0),
-                         std::chrono::milliseconds timeout = std::chrono::seconds(30));
+                         std::chrono::milliseconds timeout = testBudget);
