@@ -2,6 +2,7 @@
 
 #include <miniaudio.h>
 
+#include <algorithm>
 #include <utility>
 
 void SoundPlayer::SoundDeleter::operator()(ma_sound* sound) const
@@ -95,7 +96,17 @@ void SoundPlayer::stopLooping(int id)
     loops_.erase(id);
 }
 
+bool SoundPlayer::finished(const SoundPtr& sound)
+{
+    return !sound || !ma_sound_is_playing(sound.get());
+}
+
 void SoundPlayer::update()
 {
-    std::erase_if(playing_, [](const SoundPtr& sound) { return !sound || !ma_sound_is_playing(sound.get()); });
+    std::erase_if(playing_, finished);
+}
+
+size_t SoundPlayer::finishedCount() const
+{
+    return static_cast<size_t>(std::count_if(playing_.begin(), playing_.end(), finished));
 }

@@ -31,6 +31,8 @@ public:
     // For tests and diagnostics.
     bool engineStarted() const { return engineStarted_; }
     size_t playingCount() const { return playing_.size(); }
+    // The one-shot copies that have finished and wait for update to free them.
+    size_t finishedCount() const;
 
 private:
     // Uninitialises the sound, then frees it; only initialised sounds are held by one.
@@ -38,6 +40,8 @@ private:
         void operator()(ma_sound* sound) const;
     };
     using SoundPtr = std::unique_ptr<ma_sound, SoundDeleter>;
+
+    static bool finished(const SoundPtr& sound);
 
     // A started copy of the named sound, owned by the caller; null when nothing plays.
     ma_sound* copyOf(const char* name, float volume, float pitch, bool looping);

@@ -4,7 +4,6 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -263,7 +262,7 @@ TEST(ConnectToLobbyServerTest, HandlesOneMessagePerCallAndLeavesTheRestForTheLob
         return server.countReceived(LobbyMessageType::VERSION) == 1;
     }));
     server.step();
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(pollUntil([&] { return server.delivered(0); }));
 
     handshake.connect();
     EXPECT_FALSE(handshake.isAuthenticated());

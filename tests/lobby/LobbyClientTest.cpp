@@ -7,7 +7,6 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -78,7 +77,7 @@ protected:
             bytes.insert(bytes.end(), frame.begin(), frame.end());
         }
         server_->sendRawBytes(0, bytes);
-        std::this_thread::sleep_for(20ms);
+        EXPECT_TRUE(pollUntil([&] { return server_->delivered(0); }));
         session.process();
     }
 
@@ -87,12 +86,10 @@ protected:
     {
         server_->sendMessage(0, message);
         std::string error = "no error";
-        pollUntil(
-            [&] {
-                error = errorOf([&] { session.process(); });
-                return error != "no error";
-            },
-            500ms);
+        pollUntil([&] {
+            error = errorOf([&] { session.process(); });
+            return error != "no error";
+        });
         return error;
     }
 
@@ -625,11 +622,19 @@ TEST_F(LobbyClientTest, KeepAliveGoesOutAfterFiveSecondsWithoutSending)
     s.client->sendKeepAliveIfIdle();
     s.client->sendKeepAliveIfIdle();
     const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(pollUntil([&] { return keepAlives() == 2; }));
-    std::this_thread::sleep_for(20ms);
+    // The stream keeps its order: once a later request is in, so is every keep-alive before it.
+    s.client->requestRecording(9);
+    EXPECT_TRUE(pollUntil([&] {
+        server_->step();
+        return server_->countReceived(LobbyMessageType::REQUEST_RECORDING) == 1;
+    }));
     EXPECT_EQ(keepAlives(), 2u);
     EXPECT_EQ(log, "Sent CHANGE_NAME message\n");
-    EXPECT_TRUE(server_->received().back().body.empty());
+    for (const FakeLobbyServer::Received& message : server_->received()) {
+        if (message.type == static_cast<uint8_t>(LobbyMessageType::KEEP_ALIVE)) {
+            EXPECT_TRUE(message.body.empty());
+        }
+    }
 }
 
 TEST_F(LobbyClientTest, RequestsGoOutWithTheirBodies)

@@ -81,11 +81,11 @@ TEST_F(TCPClientTest, DeliversSeveralMessagesOfOneReadAllAtOnceOrOneByOne)
     stream.insert(stream.end(), tail.begin(), tail.end());
 
     ASSERT_TRUE(server_.send(stream));
-    std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(pollUntil([&] { return server_.delivered(); }));
     EXPECT_EQ(receiveOnce(), (std::vector<Bytes>{first, second}));
 
     ASSERT_TRUE(server_.send(stream));
-    std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(pollUntil([&] { return server_.delivered(); }));
     EXPECT_EQ(receiveOnce(true), std::vector<Bytes>{first});
     EXPECT_EQ(receiveOnce(true), std::vector<Bytes>{second});
     EXPECT_TRUE(receiveOnce(true).empty());
@@ -103,7 +103,7 @@ TEST_F(TCPClientTest, ReassemblesMessagesSplitAtEveryByteOffset)
     for (size_t split = 1; split < stream.size(); ++split) {
         SCOPED_TRACE("split at " + std::to_string(split));
         ASSERT_TRUE(server_.send(Bytes(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(split))));
-        std::this_thread::sleep_for(2ms);
+        ASSERT_TRUE(pollUntil([&] { return server_.delivered(); }));
         std::vector<Bytes> got = receiveOnce();
         ASSERT_TRUE(server_.send(Bytes(stream.begin() + static_cast<std::ptrdiff_t>(split), stream.end())));
         pollUntil([&] {
@@ -140,8 +140,8 @@ TEST_F(TCPClientTest, PeerClosingStillDeliversTheCompleteMessagesBeforeDisconnec
         for (const Bytes& part : {framed(second), Bytes{0, 0, 0, 5, 1}})  // the last one never completes
             stream.insert(stream.end(), part.begin(), part.end());
         ASSERT_TRUE(server_.send(stream));
-        server_.closeConnection();
-        std::this_thread::sleep_for(20ms);
+        server_.endStream();
+        ASSERT_TRUE(pollUntil([&] { return server_.delivered(); }));
 
         testing::internal::CaptureStderr();
         std::vector<Bytes> got = receiveOnce(onlyOne);
@@ -180,7 +180,7 @@ TEST_F(TCPClientTest, AnnouncedLengthBeyondTheLimitDropsTheConnection)
         const Bytes prefix = WireWriter().u32BigEndian(c.length).raw({1, 2, 3}).bytes();
         stream.insert(stream.end(), prefix.begin(), prefix.end());
         ASSERT_TRUE(server_.send(stream));
-        std::this_thread::sleep_for(20ms);
+        ASSERT_TRUE(pollUntil([&] { return server_.delivered(); }));
 
         testing::internal::CaptureStderr();
         const std::vector<Bytes> got = receiveOnce();
@@ -208,7 +208,7 @@ TEST_F(TCPClientTest, HandlerThatDisconnectsStopsDelivery)
     const Bytes tail = framed({2});
     stream.insert(stream.end(), tail.begin(), tail.end());
     ASSERT_TRUE(server_.send(stream));
-    std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(pollUntil([&] { return server_.delivered(); }));
 
     int calls = 0;
     client_->receive(
@@ -227,7 +227,7 @@ TEST_F(TCPClientTest, MessageWhoseHandlerFailsIsNotDeliveredAgain)
     const Bytes tail = framed({2});
     stream.insert(stream.end(), tail.begin(), tail.end());
     ASSERT_TRUE(server_.send(stream));
-    std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(pollUntil([&] { return server_.delivered(); }));
 
     EXPECT_THROW(client_->receive([](const uint8_t*, size_t) { throw std::runtime_error("bad message"); }, false),
                  std::runtime_error);

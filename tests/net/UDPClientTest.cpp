@@ -49,16 +49,16 @@ TEST(UDPClient, ExchangesDatagramsWithTheServerOnly)
     server.sendTo(arrived->sender, fromServer);
     server.sendTo(arrived->sender, {});
     server.sendTo(arrived->sender, confirmDatagram());
+    // Sent last, it arrives last: once it is in, whatever was to come before it is in too.
+    const Bytes last{kindByte(DatagramKind::orders), 8};
+    server.sendTo(arrived->sender, last);
     std::vector<Bytes> got;
     pollUntil([&] {
         for (Bytes& d : receiveAll(client))
             got.push_back(std::move(d));
-        return got.size() >= 2;
+        return !got.empty() && got.back() == last;
     });
-    std::this_thread::sleep_for(10ms);
-    for (Bytes& d : receiveAll(client))
-        got.push_back(std::move(d));
-    EXPECT_EQ(got, (std::vector<Bytes>{fromServer, confirmDatagram()}));
+    EXPECT_EQ(got, (std::vector<Bytes>{fromServer, confirmDatagram(), last}));
 }
 
 TEST(UDPClient, RefusesEmptySends)
@@ -137,7 +137,7 @@ TEST(UDPClientConfirmHandshake, FailsAtOnceWhenNothingListens)
     const auto start = std::chrono::steady_clock::now();
     EXPECT_THROW(confirmDatagramChannel(client, token), std::runtime_error);
     testing::internal::GetCapturedStderr();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, ConfirmTiming{}.limit) << "failed only at the limit";
 }
 
 // A channel on a fake clock: the handshake's sleeps advance the clock, and datagrams

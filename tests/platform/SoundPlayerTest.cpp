@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "TempDir.h"
+#include "TestBudget.h"
 #include "WireWriter.h"
 
 namespace {
@@ -97,14 +98,17 @@ TEST_F(SoundPlayerTest, OneShotCopyStaysUntilFirstUpdateAfterItEnded)
     ASSERT_EQ(player_->playingCount(), 3u);
 
     // The short copies end long before the long one; only update frees them.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto deadline = std::chrono::steady_clock::now() + testBudget;
+    while (player_->finishedCount() < 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const size_t finished = player_->finishedCount();
+    ASSERT_GE(finished, 2u);
     EXPECT_EQ(player_->playingCount(), 3u);
     player_->update();
-    EXPECT_EQ(player_->playingCount(), 1u);
+    EXPECT_EQ(player_->playingCount(), 3u - finished);
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (player_->playingCount() > 0 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
         player_->update();
     }
     EXPECT_EQ(player_->playingCount(), 0u);

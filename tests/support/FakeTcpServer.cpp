@@ -1,8 +1,10 @@
 #include "FakeTcpServer.h"
 
 #include <arpa/inet.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -88,6 +90,17 @@ std::vector<uint8_t> FakeTcpServer::receive(size_t count, std::chrono::milliseco
         bytes.insert(bytes.end(), chunk, chunk + got);
     }
     return bytes;
+}
+
+void FakeTcpServer::endStream()
+{
+    ::shutdown(connection_, SHUT_WR);
+}
+
+bool FakeTcpServer::delivered() const
+{
+    int unacknowledged = 0;
+    return ::ioctl(connection_, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged == 0;
 }
 
 void FakeTcpServer::closeConnection()

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "LoopbackSocket.h"
+#include "TestBudget.h"
 
 // A game server stand-in: a UDP socket on 127.0.0.1 with an ephemeral port. Receiving
 // waits at most the time it is given.
@@ -27,7 +28,7 @@ public:
 
     uint16_t port() const { return socket_.port(); }
 
-    std::optional<Datagram> receive(std::chrono::milliseconds timeout = std::chrono::milliseconds(2000))
+    std::optional<Datagram> receive(std::chrono::milliseconds timeout = testBudget)
     {
         pollfd entry{socket_.fd(), POLLIN, 0};
         if (::poll(&entry, 1, static_cast<int>(timeout.count())) <= 0)
