@@ -2,6 +2,7 @@
 #include <cctype>
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,21 @@ struct Case {
     std::vector<uint16_t> slots;
 };
 
+// The map's name without spaces or punctuation, as a test name may carry it.
+std::string nameOfMap(const std::string& map)
+{
+    std::string name = map;
+    name.erase(
+        std::remove_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }),
+        name.end());
+    return name;
+}
+
+void PrintTo(const Case& scenario, std::ostream* out)
+{
+    *out << '"' << scenario.map << "\" for " << scenario.slots.size() << " players";
+}
+
 class GlintmarchDeterminism : public ::testing::TestWithParam<std::tuple<Case, int>> {};
 
 TEST_P(GlintmarchDeterminism, EveryClientComputesTheSameResult)
@@ -167,7 +183,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::Values(Case{"Wrapped Ledges", {0, 1}}, Case{"Wrapped Ledges", {0, 1, 2, 3}},
                                          Case{"Cauldrons", {0, 1, 2}}, Case{"Astral Steps", {0, 1, 2, 3}},
                                          Case{"Mosh pit", {0, 1, 2, 3}}),
-                       ::testing::Values(1, 15, 35, 59, 255)));
+                       ::testing::Values(1, 15, 35, 59, 255)),
+    [](const ::testing::TestParamInfo<std::tuple<Case, int>>& info) {
+        const Case& scenario = std::get<0>(info.param);
+        return nameOfMap(scenario.map) + "_" + std::to_string(scenario.slots.size()) + "players_delay" +
+            std::to_string(std::get<1>(info.param));
+    });
 
 // Every marchling leaves quickly, each player's last one at a different step: every
 // client sees the last one leave at another frame, yet all report the same result.
@@ -301,11 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
                    0xba2fcfab7f397f8a,
                    "9b0a000001000000000000000200000000000000000000000000000000000000000000008a7f397fabcf2fba"}),
     [](const ::testing::TestParamInfo<PinnedGame>& info) {
-        std::string name = info.param.map + std::string("Delay") + std::to_string(info.param.delay);
-        name.erase(std::remove_if(name.begin(), name.end(),
-                                  [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }),
-                   name.end());
-        return name;
+        return nameOfMap(info.param.map) + "Delay" + std::to_string(info.param.delay);
     });
 
 }  // namespace

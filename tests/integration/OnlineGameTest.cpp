@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -349,6 +350,11 @@ struct RoadCase {
     bool startLate;
 };
 
+void PrintTo(const RoadCase& road, std::ostream* out)
+{
+    *out << road.players << " players" << (road.startLate ? ", started late" : "");
+}
+
 class OnlineRoad : public OnlineGameTest, public ::testing::WithParamInterface<RoadCase> {};
 
 TEST_P(OnlineRoad, PlayersMeetInARoomPlayInLockstepAndAgreeOnTheResult)
@@ -442,7 +448,11 @@ TEST_P(OnlineRoad, PlayersMeetInARoomPlayInLockstepAndAgreeOnTheResult)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rooms, OnlineRoad,
-                         ::testing::Values(RoadCase{2, false}, RoadCase{4, false}, RoadCase{2, true}));
+                         ::testing::Values(RoadCase{2, false}, RoadCase{4, false}, RoadCase{2, true}),
+                         [](const ::testing::TestParamInfo<RoadCase>& info) {
+                             return std::to_string(info.param.players) + "players" +
+                                 (info.param.startLate ? "_startedLate" : "");
+                         });
 
 // A Skyvanes pilot whose ship first crosses most of the way to the world's centre, which it
 // faces at the start: it holds W for the first 61 frames of its game and S for the next
@@ -483,6 +493,11 @@ struct SkyvanesRoom {
     int players;
     bool ranked;
 };
+
+void PrintTo(const SkyvanesRoom& room, std::ostream* out)
+{
+    *out << room.players << " players, " << (room.ranked ? "ranked" : "friendly");
+}
 
 class SkyvanesOnline : public ::testing::TestWithParam<SkyvanesRoom> {
 protected:
@@ -587,7 +602,11 @@ TEST_P(SkyvanesOnline, PilotsFightToTheEndAndAgreeOnTheResult)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rooms, SkyvanesOnline,
-                         ::testing::Values(SkyvanesRoom{2, false}, SkyvanesRoom{4, false}, SkyvanesRoom{2, true}));
+                         ::testing::Values(SkyvanesRoom{2, false}, SkyvanesRoom{4, false}, SkyvanesRoom{2, true}),
+                         [](const ::testing::TestParamInfo<SkyvanesRoom>& info) {
+                             return std::to_string(info.param.players) + "players_" +
+                                 (info.param.ranked ? "ranked" : "friendly");
+                         });
 
 TEST_F(OnlineGameTest, PlayerLeavingBeforeTheEndReportsNoResultAndStaysUntilTheGameIsOver)
 {

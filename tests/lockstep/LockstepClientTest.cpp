@@ -1,5 +1,7 @@
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -370,7 +372,12 @@ TEST_P(LockstepClientUnderBadNetwork, EveryClientPlaysTheSameFramesAndRecoversFr
 
 INSTANTIATE_TEST_SUITE_P(PlayersDropDelay, LockstepClientUnderBadNetwork,
                          testing::Combine(testing::Values(2, 3, 4), testing::Values(0u, 10u, 50u),
-                                          testing::Values(1, 15, 35)));
+                                          testing::Values(1, 15, 35)),
+                         [](const testing::TestParamInfo<std::tuple<int, uint32_t, int>>& info) {
+                             return std::to_string(std::get<0>(info.param)) + "players_drop" +
+                                 std::to_string(std::get<1>(info.param)) + "percent_delay" +
+                                 std::to_string(std::get<2>(info.param));
+                         });
 
 TEST(LockstepClientThroughFakeServer, SameSeedPlaysTheSameWay)
 {

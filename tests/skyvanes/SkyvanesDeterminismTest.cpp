@@ -31,7 +31,11 @@ TEST_P(SkyvanesDeterminism, EveryClientComputesTheSameResult)
 }
 
 INSTANTIATE_TEST_SUITE_P(PlayersAndDelays, SkyvanesDeterminism,
-                         ::testing::Combine(::testing::Values(2, 3, 4), ::testing::Values(1, 15, 30, 35)));
+                         ::testing::Combine(::testing::Values(2, 3, 4), ::testing::Values(1, 15, 30, 35)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
+                             return std::to_string(std::get<0>(info.param)) + "players_delay" +
+                                 std::to_string(std::get<1>(info.param));
+                         });
 
 std::string hex(const std::vector<uint8_t>& bytes)
 {

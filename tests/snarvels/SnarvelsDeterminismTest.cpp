@@ -4,6 +4,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -154,7 +155,11 @@ TEST_P(SnarvelsDeterminism, EveryClientComputesTheSameResult)
 
 INSTANTIATE_TEST_SUITE_P(Players, SnarvelsDeterminism,
                          ::testing::Combine(::testing::Values(size_t{2}, size_t{3}, size_t{4}),
-                                            ::testing::Values(1, 15, 35)));
+                                            ::testing::Values(1, 15, 35)),
+                         [](const ::testing::TestParamInfo<std::tuple<size_t, int>>& info) {
+                             return std::to_string(std::get<0>(info.param)) + "players_delay" +
+                                 std::to_string(std::get<1>(info.param));
+                         });
 
 // Scripted games whose outcome is pinned: a change that alters what any client computes
 // shows here first.
