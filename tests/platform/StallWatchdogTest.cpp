@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "ErrorOf.h"
+#include "TestBudget.h"
 
 namespace {
 
@@ -19,6 +21,17 @@ using Clock = std::chrono::steady_clock;
 void sleepMs(int ms)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// A task that stalls until the callback has run at least `times` times (or the test budget
+// has passed), however long a busy machine takes to run the watch thread.
+std::function<void()> stallUntilCalled(const std::atomic<int>& calls, int times)
+{
+    return [&calls, times] {
+        const auto deadline = Clock::now() + testBudget;
+        while (calls < times && Clock::now() < deadline)
+            sleepMs(1);
+    };
 }
 
 TEST(StallWatchdogTest, ShortTasksNeverStall)
@@ -48,8 +61,10 @@ TEST(StallWatchdogTest, BlockedTaskRunsCallbackRepeatedlyOnWatchThreadUntilItRet
     Clock::time_point firstCall;
     std::atomic<bool> inCallback{false};
     std::atomic<bool> lastCallReturned{false};
+    std::atomic<int> calls{0};
 
     auto callback = [&] {
+        ++calls;
         inCallback = true;
         lastCallReturned = false;
         {
@@ -64,7 +79,7 @@ TEST(StallWatchdogTest, BlockedTaskRunsCallbackRepeatedlyOnWatchThreadUntilItRet
         inCallback = false;
     };
     start = Clock::now();
-    watchdog.run([] { sleepMs(100); }, callback);
+    watchdog.run(stallUntilCalled(calls, 2), callback);
     const bool callbackBusyAfterRun = inCallback;
 
     EXPECT_FALSE(callbackBusyAfterRun);
@@ -81,11 +96,10 @@ TEST(StallWatchdogTest, NoCallbackAfterRunReturns)
 {
     StallWatchdog watchdog(10);
     std::atomic<int> calls{0};
-    watchdog.run([] { sleepMs(100); },
-                 [&] {
-                     ++calls;
-                     sleepMs(1);
-                 });
+    watchdog.run(stallUntilCalled(calls, 1), [&] {
+        ++calls;
+        sleepMs(1);
+    });
     const int callsAtReturn = calls;
     sleepMs(40);
     EXPECT_GT(callsAtReturn, 0);
@@ -100,18 +114,17 @@ TEST(StallWatchdogTest, CallbackErrorIsRaisedOnceByRun)
         ++calls;
         throw std::runtime_error("Lost connection");
     };
-    EXPECT_EQ(errorOf([&] { watchdog.run([] { sleepMs(100); }, failing); }), "Lost connection")
+    EXPECT_EQ(errorOf([&] { watchdog.run(stallUntilCalled(calls, 1), failing); }), "Lost connection")
         << "the callback's error was not raised";
     EXPECT_EQ(calls.load(), 1);
 
     EXPECT_NO_THROW(watchdog.run([] {}, [] {}));
     // The watchdog still stalls normally afterwards.
     std::atomic<int> laterCalls{0};
-    EXPECT_NO_THROW(watchdog.run([] { sleepMs(100); },
-                                 [&] {
-                                     ++laterCalls;
-                                     sleepMs(1);
-                                 }));
+    EXPECT_NO_THROW(watchdog.run(stallUntilCalled(laterCalls, 1), [&] {
+        ++laterCalls;
+        sleepMs(1);
+    }));
     EXPECT_GT(laterCalls.load(), 0);
 }
 
