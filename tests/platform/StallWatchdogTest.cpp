@@ -38,11 +38,13 @@ TEST(StallWatchdogTest, ShortTasksNeverStall)
 {
     StallWatchdog watchdog(10);
     int checkedRuns = 0;
-    for (int i = 0; i < 20; ++i) {
+    // A loaded machine may oversleep; runs go on until one stayed within the timeout.
+    const auto deadline = Clock::now() + testBudget;
+    for (int i = 0; i < 20 || (checkedRuns == 0 && Clock::now() < deadline); ++i) {
         int calls = 0;
         const auto start = Clock::now();
         watchdog.run([i] { sleepMs(i % 6); }, [&] { ++calls; });
-        // A loaded machine may oversleep; only runs that stayed within the timeout count.
+        // Only runs that stayed within the timeout count.
         if (Clock::now() - start <= std::chrono::milliseconds(10)) {
             ++checkedRuns;
             EXPECT_EQ(calls, 0) << "task of " << i % 6 << " ms";
