@@ -30,7 +30,8 @@ namespace {
 // One client: its own data directory and transport, a main loop whose user interface draws
 // nothing, and a driver that hands the main loop the actions a test gives it.
 struct Client {
-    Client(const std::shared_ptr<SDL3App>& app, uint16_t lobbyPort) : transport("127.0.0.1", lobbyPort)
+    Client(const std::shared_ptr<SDL3App>& app, uint16_t lobbyPort)
+        : transport("127.0.0.1", lobbyPort, budgetConfirmTiming(), budgetTcpTiming())
     {
         context = MainLoopContext::create(app, nullptr, std::make_unique<LoggingUI>(log), "127.0.0.1", lobbyPort,
                                           &transport, dir.string(), "", &driver, /*unthrottled=*/true);

@@ -147,7 +147,7 @@ private:
 struct Client {
     Client(const std::shared_ptr<SDL3App>& app, const std::shared_ptr<Fonts>& fonts, uint16_t lobbyPort,
            const Credentials& credentials)
-        : transport("127.0.0.1", lobbyPort)
+        : transport("127.0.0.1", lobbyPort, budgetConfirmTiming(), budgetTcpTiming())
     {
         writeCredentialsFile(credentials, (dir.path() / "credentials.bin").string());
         auto tapping = std::make_unique<TappingUI>(fonts);

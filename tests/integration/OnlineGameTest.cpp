@@ -117,8 +117,19 @@ private:
 
 // One client of its own: data directory, transport, script and main loop.
 struct Client {
-    Client(const std::shared_ptr<SDL3App>& app, uint16_t lobbyPort, IClock& clock = SteadyClock::instance())
-        : transport("127.0.0.1", lobbyPort, {}, TCPTiming{&clock})
+    // On the real clock, with the test budget as its network limits.
+    Client(const std::shared_ptr<SDL3App>& app, uint16_t lobbyPort)
+        : Client(app, lobbyPort, SteadyClock::instance(), budgetConfirmTiming(), budgetTcpTiming())
+    {
+    }
+    // On the given clock, with the client's own network limits.
+    Client(const std::shared_ptr<SDL3App>& app, uint16_t lobbyPort, IClock& clock)
+        : Client(app, lobbyPort, clock, ConfirmTiming{}, TCPTiming{&clock})
+    {
+    }
+    Client(const std::shared_ptr<SDL3App>& app, uint16_t lobbyPort, IClock& clock, ConfirmTiming confirmTiming,
+           TCPTiming tcpTiming)
+        : transport("127.0.0.1", lobbyPort, confirmTiming, tcpTiming)
     {
         context = MainLoopContext::create(app, nullptr, std::make_unique<SilentUI>(), "127.0.0.1", lobbyPort,
                                           &transport, dir.string(), "", &driver, true, clock);
