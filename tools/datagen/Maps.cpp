@@ -264,29 +264,19 @@ void emptyBerth(const std::string& dir)
     t.ellipse(120, 440, 30, 36, Material::Rock);
     t.disc(250, 420, 16, Material::Rock);
     t.disc(420, 250, 16, Material::Rock);
-    // Under the shallow flight path.
-    t.ellipse(620, 260, 52, 40, Material::Rock);
-    t.ellipse(840, 330, 44, 56, Material::Rock);
-    t.disc(880, 110, 34, Material::Rock);
-    t.disc(1000, 470, 42, Material::Rock);
-    t.disc(700, 430, 18, Material::Rock);
-    t.ellipse(1150, 250, 60, 46, Material::Rock);
-    t.disc(1040, 110, 30, Material::Rock);
-    t.disc(1200, 540, 36, Material::Rock);
-    // Beside the steep flight path.
-    t.ellipse(260, 620, 40, 52, Material::Rock);
-    t.ellipse(330, 840, 56, 44, Material::Rock);
-    t.disc(110, 880, 34, Material::Rock);
-    t.disc(470, 1000, 42, Material::Rock);
-    t.disc(430, 700, 18, Material::Rock);
-    t.ellipse(250, 1150, 46, 60, Material::Rock);
-    t.disc(110, 1040, 30, Material::Rock);
-    t.disc(540, 1200, 36, Material::Rock);
-    // Between the flight paths and the diagonal on which the ships face each other.
-    t.disc(990, 790, 30, Material::Rock);
-    t.disc(790, 990, 30, Material::Rock);
-    t.disc(1200, 1010, 34, Material::Rock);
-    t.disc(1010, 1200, 34, Material::Rock);
+    // Under the shallow flight path and between it and the diagonal on which the ships
+    // face each other; each rock again mirrored in that diagonal, beside the steep path.
+    struct Rock {
+        int x, y, rx, ry;
+    };
+    const Rock mirroredRocks[] = {
+        {620, 260, 52, 40},  {840, 330, 44, 56},  {880, 110, 34, 34},  {1000, 470, 42, 42}, {700, 430, 18, 18},
+        {1150, 250, 60, 46}, {1040, 110, 30, 30}, {1200, 540, 36, 36}, {990, 790, 30, 30},  {1200, 1010, 34, 34},
+    };
+    for (const Rock& rock : mirroredRocks) {
+        t.ellipse(rock.x, rock.y, rock.rx, rock.ry, Material::Rock);
+        t.ellipse(rock.y, rock.x, rock.ry, rock.rx, Material::Rock);
+    }
     saveTerrain(t, dir + "/skyvanes.png");
 }
 
