@@ -1,11 +1,13 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "AllGames.h"
+#include "ConnectToLobbyServer.h"
 #include "FrameClock.h"
 #include "GameRecord.h"
 #include "GameRegistry.h"
@@ -37,5 +39,7 @@ struct AppState {
     std::unique_ptr<OfflineRun> offlineRun;
     std::unique_ptr<LobbySession> lobbySession;
     FrameClock frameClock;
+    // How long a login may wait for the lobby's next message (ConnectToLobbyServer).
+    std::chrono::milliseconds loginSilenceLimit = ConnectToLobbyServer::defaultSilenceLimit;
     bool quit = false;
 };

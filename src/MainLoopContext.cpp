@@ -187,8 +187,8 @@ void MainLoopContext::connectStep(LobbySession& session)
             throw std::runtime_error("Failed to connect to server" + (detail.empty() ? "" : " (" + detail + ")"));
         }
         std::cout << "(Transport connected)" << std::endl;
-        connect.handshake =
-            std::make_unique<ConnectToLobbyServer>(session.channel, connect.credentials, *state_.frameClock.clock);
+        connect.handshake = std::make_unique<ConnectToLobbyServer>(session.channel, connect.credentials,
+                                                                   *state_.frameClock.clock, state_.loginSilenceLimit);
         connect.stage = 1;
     } else {
         if (!session.channel->isConnected())

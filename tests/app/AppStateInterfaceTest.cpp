@@ -35,6 +35,7 @@ struct Client {
     {
         context = MainLoopContext::create(app, nullptr, std::make_unique<LoggingUI>(log), "127.0.0.1", lobbyPort,
                                           &transport, dir.string(), "", &driver, /*unthrottled=*/true);
+        context->state().loginSilenceLimit = testBudget;
     }
 
     IAppState& view() { return context->view(); }

@@ -155,6 +155,7 @@ struct Client {
         context = MainLoopContext::create(app, fonts, std::move(tapping), "127.0.0.1", lobbyPort, &transport,
                                           dir.string(), /*randomCredentialsDirectory=*/"", /*driver=*/nullptr,
                                           /*unthrottled=*/true);
+        context->state().loginSilenceLimit = testBudget;
     }
 
     TempDir dir;

@@ -117,10 +117,11 @@ private:
 
 // One client of its own: data directory, transport, script and main loop.
 struct Client {
-    // On the real clock, with the test budget as its network limits.
+    // On the real clock, with the test budget as its network and login limits.
     Client(const std::shared_ptr<SDL3App>& app, uint16_t lobbyPort)
         : Client(app, lobbyPort, SteadyClock::instance(), budgetConfirmTiming(), budgetTcpTiming())
     {
+        context->state().loginSilenceLimit = testBudget;
     }
     // On the given clock, with the client's own network limits.
     Client(const std::shared_ptr<SDL3App>& app, uint16_t lobbyPort, IClock& clock)
