@@ -76,9 +76,10 @@ uint32_t xorshift(uint32_t seed)
     return seed;
 }
 
+// Wraps in 32 bits for points beyond the fixed-point range, as every client does.
 FixedVector pixelCentre(MapPoint p)
 {
-    return {p.x * pixel + pixel / 2, p.y * pixel + pixel / 2};
+    return cellCentre(Cell{p.x, p.y});
 }
 
 // Every player needs a spawn point, a heading (when the map has headings), a team of its

@@ -279,6 +279,32 @@ TEST_F(RunningSnarvelsTest, StillHeadNeitherEatsNorExitsNorGrowsAPoint)
     EXPECT_EQ(game->exitingBodies().size(), 1u);
 }
 
+// Far-out points are no error: their pixel centres wrap in 32 bits, alike on every client.
+TEST_F(RunningSnarvelsTest, SpawnAndExitPointsFarOutWrapIn32Bits)
+{
+    struct Case {
+        MapPoint point;
+        FixedVector centre;
+    };
+    const Case cases[] = {
+        {{8388607, 8388608}, {2147483520, -2147483520}},
+        {{9000000, 500}, {-1990967168, 128128}},
+        // Counted from the far edge, -9000000 is -8999489.
+        {{500, -9000000}, {128128, 1991098240}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.point.x << ", " << c.point.y);
+        MapInfo farOut = Arena::map();
+        farOut.spawnPoints[0] = c.point;
+        farOut.exitPoints[1] = c.point;
+        auto game = arenaGame(game_, 2, 1, game_->makeDefaultSettings(), 0, farOut);
+        EXPECT_EQ(game->snarvels()[0].position, c.centre);
+        EXPECT_EQ(game->bodies()[0].head(), c.centre);
+        advance(*game);
+        EXPECT_EQ(game->exitingBodies().size(), 0u);
+    }
+}
+
 TEST_F(RunningSnarvelsTest, OrdersSteerTheSharedHeadAndTheEchoThePredictedOne)
 {
     auto game = arenaWith(2, 15);
