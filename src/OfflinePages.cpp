@@ -158,10 +158,10 @@ NextPage drawRecordingReplay(PageContext& context, int& selected)
         if (records.empty()) {
             ImGui::TextUnformatted("No compatible recordings found");
         } else {
+            // The buttons below, in the page's font, stay whole however long the list is.
+            const float room = ImGui::GetContentRegionAvail().y - ImGui::GetFrameHeightWithSpacing();
             pushFont(context.fonts, smallFontEntry);
             FontGuard font;
-            // The buttons below stay in view however long the list is.
-            const float room = ImGui::GetContentRegionAvail().y - ImGui::GetFrameHeightWithSpacing();
             drawGameResultsTable(
                 records.size(), [&](std::size_t row) -> const GameRecord& { return records[row]; }, selected, room);
         }

@@ -56,24 +56,34 @@ public:
         return text;
     }
 
+    // The rectangle of the item with this id as the next frame lays it out; absent when
+    // the frame does not draw it.
+    std::optional<ImRect> bounds(ImGuiID id, const Draw& draw)
+    {
+        ImGui::DebugLocateItem(id);
+        frame(draw);
+        // The located item's outline is the first shape of the foreground list, 3 pixels
+        // outside the item.
+        ImDrawList* list = ImGui::GetForegroundDrawList();
+        if (list->VtxBuffer.Size < 16)
+            return std::nullopt;
+        ImRect outline(ImVec2(1e9f, 1e9f), ImVec2(-1e9f, -1e9f));
+        for (int i = 0; i < 16; ++i)
+            outline.Add(list->VtxBuffer[i].pos);
+        outline.Expand(-outlineMargin);
+        // Items lie on whole pixels; the outline's vertices are a little off them.
+        auto nearest = [](ImVec2 p) { return ImVec2(ImFloor(p.x + 0.5f), ImFloor(p.y + 0.5f)); };
+        return ImRect(nearest(outline.Min), nearest(outline.Max));
+    }
+
     // The centre of the item with this id as the next frame lays it out; absent when
     // the frame does not draw it.
     std::optional<ImVec2> locate(ImGuiID id, const Draw& draw)
     {
-        ImGui::DebugLocateItem(id);
-        frame(draw);
-        // The located item's outline is the first shape of the foreground list.
-        ImDrawList* list = ImGui::GetForegroundDrawList();
-        if (list->VtxBuffer.Size < 16)
+        std::optional<ImRect> rect = bounds(id, draw);
+        if (!rect)
             return std::nullopt;
-        ImVec2 lo(1e9f, 1e9f);
-        ImVec2 hi(-1e9f, -1e9f);
-        for (int i = 0; i < 16; ++i) {
-            ImVec2 p = list->VtxBuffer[i].pos;
-            lo = ImMin(lo, p);
-            hi = ImMax(hi, p);
-        }
-        return ImVec2((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f);
+        return rect->GetCenter();
     }
 
     // Moves the mouse over the item and clicks it; false when the item is not drawn.
@@ -134,6 +144,8 @@ public:
     }
 
 private:
+    static constexpr float outlineMargin = 3.0f;
+
     ImGuiContext* context_;
     std::shared_ptr<Fonts> fonts_;
 };

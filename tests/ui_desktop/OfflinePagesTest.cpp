@@ -252,6 +252,30 @@ TEST_F(OfflinePagesTest, EveryRowOfRecordingsWiderThanTheListCanBeSelected)
     EXPECT_FALSE(table->InnerWindow->ScrollbarY) << "five rows leave the page room to show them all";
 }
 
+TEST_F(OfflinePagesTest, ManyRecordingsScrollInTheTableAboveWholeButtons)
+{
+    for (std::size_t count : {35u, 400u}) {
+        SCOPED_TRACE(testing::Message() << count << " recordings");
+        app_.localRecordingRecords.assign(count, recordOf({"Ann", "Bo"}, {{}, {}}));
+        app_.localRecordings.assign(count, Recording({}, app_.localRecordingRecords.front()));
+        pages_.page() = RecordingReplayPage{};
+        ui_.frame(draw_);
+        ui_.frame(draw_);
+
+        const ImGuiWindow* list = ImGui::FindWindowByID(ImGuiTestFrame::childWindowId("##Page", "GameResultsList"));
+        ASSERT_NE(list, nullptr);
+        for (const char* button : {"Replay", "Back to main menu"}) {
+            std::optional<ImRect> rect = ui_.bounds(listItem(button), draw_);
+            ASSERT_TRUE(rect.has_value()) << button;
+            EXPECT_TRUE(list->InnerClipRect.Contains(*rect)) << button << " is whole";
+        }
+        EXPECT_FALSE(list->ScrollbarY) << "only the table scrolls";
+        const ImGuiTable* table = ImGui::TableFindByID(listItem("GameResultsTable"));
+        ASSERT_NE(table, nullptr);
+        EXPECT_TRUE(table->InnerWindow->ScrollbarY);
+    }
+}
+
 TEST_F(OfflinePagesTest, PageStaysUntilReset)
 {
     pages_.credentialsText()[0] = 'x';
