@@ -65,6 +65,28 @@ bool linkFailed[4] = {false, false, false, false};
 
 }  // namespace
 
+void applyInterfaceStyle()
+{
+    ImGuiStyle& style = ImGui::GetStyle();
+    style.WindowPadding = ImVec2(15, 15);
+    style.WindowRounding = 8;
+    style.WindowBorderSize = 1;
+    style.ChildRounding = 6;
+    style.ChildBorderSize = 1;
+    style.FramePadding = ImVec2(8, 4);
+    style.FrameRounding = 4;
+    style.FrameBorderSize = 0;
+    style.ItemSpacing = ImVec2(10, 8);
+    style.GrabRounding = 4;
+    style.Colors[ImGuiCol_WindowBg] = palette::windowBackground;
+    style.Colors[ImGuiCol_ChildBg] = palette::childBackground;
+    style.Colors[ImGuiCol_Border] = palette::border;
+    style.Colors[ImGuiCol_FrameBg] = palette::frameBackground;
+    style.Colors[ImGuiCol_FrameBgHovered] = palette::frameHovered;
+    style.Colors[ImGuiCol_Header] = palette::header;
+    style.Colors[ImGuiCol_HeaderHovered] = palette::headerHovered;
+}
+
 void pushFont(const Fonts& fonts, int entry)
 {
     ImFont* font = fonts.fonts.at(entry);

@@ -21,6 +21,10 @@ inline constexpr int titleFontEntry = 2;
 // the map's std::out_of_range.
 void pushFont(const Fonts& fonts, int entry);
 
+// Sets the interface's spacing, rounding and colours on the current Dear ImGui context; every
+// screen is laid out for them.
+void applyInterfaceStyle();
+
 // Size 0 on an axis lets Dear ImGui choose: a button fits its label, a child window or a
 // table takes the rest of the region.
 inline constexpr ImVec2 autoSize(0.0f, 0.0f);

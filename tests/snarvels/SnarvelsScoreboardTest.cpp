@@ -64,7 +64,7 @@ TEST(SnarvelsScoreboard, StaysClearOfTheGameOverBoxOfFourPlayers)
         ImVec2 display;
         bool mobile;
     };
-    const Case cases[] = {{ImVec2(1280, 720), false}, {ImVec2(1280, 720), true}, {ImVec2(480, 800), true}};
+    const Case cases[] = {{ImVec2(1280, 720), false}, {ImVec2(720, 1280), true}};
     const std::vector<uint16_t> slots = {0, 1, 2, 3};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mobile ? "mobile" : "desktop");

@@ -12,8 +12,9 @@
 #include <imgui_internal.h>
 
 #include "Fonts.h"
+#include "ImGuiHelpers.h"
 
-// A headless Dear ImGui context with the client's fonts. Frames run the given drawing
+// A headless Dear ImGui context with the client's fonts and style. Frames run the given drawing
 // between NewFrame and Render; the text that a frame renders is captured through Dear
 // ImGui's log, and clicks go through the input queue like a real mouse.
 class ImGuiTestFrame {
@@ -29,6 +30,8 @@ public:
         io.DeltaTime = 1.0f / 60.0f;
         // Glyphs are baked on demand; no renderer ever uploads them.
         io.BackendFlags |= ImGuiBackendFlags_RendererHasTextures;
+        // Screens are laid out as the client lays them out.
+        applyInterfaceStyle();
         // Plain outlines, so that a located item's outline is symmetric around it.
         ImGui::GetStyle().AntiAliasedLines = false;
         fonts_ = std::make_shared<Fonts>(false, 1.0f, "data/");
