@@ -11,10 +11,10 @@
 #include "Fonts.h"
 #include "Palette.h"
 
-const ImGuiWindowFlags pageWindowFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
+const ImGuiWindowFlags hudWindowFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
     ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse |
     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoNavFocus;
-const ImGuiWindowFlags hudWindowFlags = pageWindowFlags;
+const ImGuiWindowFlags pageWindowFlags = hudWindowFlags & ~ImGuiWindowFlags_NoScrollbar;
 
 const char* const webSiteAddress = "https://www.brassvale.example";
 

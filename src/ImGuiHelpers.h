@@ -69,11 +69,13 @@ void ellipsizedText(std::string_view text);
 // no less than one row.
 float tableHeightShowingRows(const char* tableName, std::size_t rows, float most = 0.0f);
 
-// Position and size of every full-screen page window, and its flags.
+// Position and size of every full-screen page window, and its flags: a page whose content is
+// taller than the window shows a vertical scroll bar, so that every control stays reachable in
+// a small window.
 extern const ImGuiWindowFlags pageWindowFlags;
 void placePageWindow();
 // The flags of the games' heads-up display windows: undecorated, kept where they are
-// placed and behind the interface's windows, as pages are.
+// placed and behind the interface's windows, as pages are, and never scrolled.
 extern const ImGuiWindowFlags hudWindowFlags;
 
 // The four places that open a page of the product's web site.

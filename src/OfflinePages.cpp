@@ -31,13 +31,15 @@ struct PageContext {
 
 using NextPage = std::optional<OfflinePage>;
 
-void drawBanner(SDL_Texture* banner)
+void drawBanner(SDL_Texture* banner, float mostHeight)
 {
     float width = 0.0f;
     float height = 0.0f;
     if (!banner || !SDL_GetTextureSize(banner, &width, &height) || width <= 0.0f || height <= 0.0f)
         return;
-    ImVec2 size = bannerDrawSize(ImVec2(width, height), ImGui::GetMainViewport()->Size);
+    ImVec2 size = bannerDrawSize(ImVec2(width, height), ImGui::GetMainViewport()->Size, mostHeight);
+    if (size.y < 1.0f)
+        return;
     ImGui::SetCursorPosX((ImGui::GetMainViewport()->Size.x - size.x) * 0.5f);
     ImGui::Image(ImTextureRef(static_cast<ImTextureID>(reinterpret_cast<intptr_t>(banner))), size);
 }
@@ -47,7 +49,14 @@ NextPage drawMainMenu(PageContext& context)
     NextPage next;
     placePageWindow();
     if (ImGui::Begin("MainMenu", nullptr, pageWindowFlags)) {
-        drawBanner(context.banner);
+        // The banner leaves the rest of the menu the height it took in the previous frame, so that
+        // every button stays in a small window; only a window too small for the buttons alone scrolls.
+        ImGuiStorage* storage = ImGui::GetStateStorage();
+        const ImGuiID menuHeightKey = ImGui::GetID("##menuHeight");
+        const float bannerRoom = ImGui::GetWindowHeight() - 2.0f * ImGui::GetStyle().WindowPadding.y -
+            storage->GetFloat(menuHeightKey, /*default_val=*/0.0f);
+        drawBanner(context.banner, bannerRoom);
+        const float menuTop = ImGui::GetCursorPosY();
         centredTextColored("Game client version %s", palette::orange, versionString(lobbyClientVersion).c_str());
         drawWebLink(WebLink::GettingStarted, lobbyClientVersion);
         centredSeparator(separatorFraction);
@@ -70,6 +79,7 @@ NextPage drawMainMenu(PageContext& context)
         }
         if (centredButton("Quit to desktop", autoSize))
             context.actions.push_back(QuitAction{});
+        storage->SetFloat(menuHeightKey, ImGui::GetCursorPosY() - menuTop);
     }
     ImGui::End();
     return next;
@@ -195,9 +205,10 @@ int tutorialAttempts(const TutorialProgress& progress, uint16_t index)
     return it == progress.attempts.end() ? 0 : it->second;
 }
 
-ImVec2 bannerDrawSize(ImVec2 banner, ImVec2 viewport)
+ImVec2 bannerDrawSize(ImVec2 banner, ImVec2 viewport, float mostHeight)
 {
-    float scale = std::min(viewport.x / banner.x, 0.65f * viewport.y / banner.y);
+    float scale = std::min({viewport.x / banner.x, 0.65f * viewport.y / banner.y, mostHeight / banner.y});
+    scale = std::max(scale, 0.0f);
     return ImVec2(banner.x * scale, banner.y * scale);
 }
 

@@ -38,5 +38,6 @@ void drawOfflinePages(const Fonts& fonts, OfflinePages& pages, SDL_Texture* bann
 // How often the tutorial was started; 0 when the progress has no count for it.
 int tutorialAttempts(const TutorialProgress& progress, uint16_t index);
 
-// The banner's drawn size: as large as fits the viewport's width and 65 % of its height.
-ImVec2 bannerDrawSize(ImVec2 banner, ImVec2 viewport);
+// The banner's drawn size: as large as fits the viewport's width, 65 % of its height and the
+// height the main menu leaves it (none when that is 0 or less).
+ImVec2 bannerDrawSize(ImVec2 banner, ImVec2 viewport, float mostHeight);

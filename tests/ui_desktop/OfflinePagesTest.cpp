@@ -2,8 +2,10 @@
 #include <string>
 #include <vector>
 
+#include <SDL3/SDL.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include "FakeAppState.h"
 #include "GameBuilders.h"
@@ -287,17 +289,100 @@ TEST_F(OfflinePagesTest, PageStaysUntilReset)
     EXPECT_EQ(pages_.credentialsText()[0], 'x');
 }
 
-TEST(OfflinePagesBannerDrawSizeTest, FitsTheWidthAndSixtyFivePercentOfTheHeight)
+TEST(OfflinePagesBannerDrawSizeTest, FitsTheWidthSixtyFivePercentOfTheHeightAndTheRoomLeft)
 {
     struct Case {
         ImVec2 banner;
+        float room;
         ImVec2 drawn;
     };
-    for (Case c : {Case{{2560, 400}, {1280, 200}}, Case{{400, 1000}, {187.2f, 468}}, Case{{640, 100}, {1280, 200}}}) {
-        ImVec2 drawn = bannerDrawSize(c.banner, ImVec2(1280, 720));
-        EXPECT_NEAR(drawn.x, c.drawn.x, 0.01f);
-        EXPECT_NEAR(drawn.y, c.drawn.y, 0.01f);
+    const Case cases[] = {
+        {{2560, 400}, 720, {1280, 200}}, {{400, 1000}, 720, {187.2f, 468}}, {{640, 100}, 720, {1280, 200}},
+        {{800, 200}, 100, {400, 100}},   {{800, 200}, 0, {0, 0}},           {{800, 200}, -50, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        ImVec2 drawn = bannerDrawSize(c.banner, ImVec2(1280, 720), c.room);
+        EXPECT_NEAR(drawn.x, c.drawn.x, 0.01f) << c.room;
+        EXPECT_NEAR(drawn.y, c.drawn.y, 0.01f) << c.room;
     }
 }
+
+// A window size, and whether the main menu's banner must give up height there for the buttons.
+struct MenuWindow {
+    ImVec2 size;
+    bool bannerShrinks;
+};
+
+// The main menu with an 800 x 200 banner, as the client's, in a window of the given size.
+class MainMenuWindowTest : public ::testing::TestWithParam<MenuWindow> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(renderer_, nullptr) << SDL_GetError();
+        ASSERT_NE(banner_, nullptr) << SDL_GetError();
+    }
+    void TearDown() override
+    {
+        SDL_DestroyTexture(banner_);
+        SDL_DestroyRenderer(renderer_);
+        SDL_DestroySurface(target_);
+    }
+
+    // Where the frame drew the banner; empty when it did not.
+    ImRect bannerRect() const
+    {
+        ImRect rect;
+        const ImDrawList* list = ImGui::FindWindowByName("MainMenu")->DrawList;
+        for (const ImDrawCmd& command : list->CmdBuffer) {
+            if (command.GetTexID() != static_cast<ImTextureID>(reinterpret_cast<intptr_t>(banner_)))
+                continue;
+            rect = ImRect(ImVec2(1e9f, 1e9f), ImVec2(-1e9f, -1e9f));
+            for (unsigned i = 0; i < command.ElemCount; ++i)
+                rect.Add(list->VtxBuffer[list->IdxBuffer[static_cast<int>(command.IdxOffset + i)]].pos);
+        }
+        return rect;
+    }
+
+    ImGuiTestFrame ui_{GetParam().size};
+    SDL_Surface* target_ = SDL_CreateSurface(/*width=*/8, /*height=*/8, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer_ = SDL_CreateSoftwareRenderer(target_);
+    SDL_Texture* banner_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, /*w=*/800, /*h=*/200);
+    FakeAppState app_;
+    OfflinePages pages_;
+    std::vector<UIAction> actions_;
+    ImGuiTestFrame::Draw draw_ = [this] { drawOfflinePages(ui_.fonts(), pages_, banner_, app_, actions_); };
+};
+
+TEST_P(MainMenuWindowTest, EveryButtonIsWholeBelowTheBanner)
+{
+    // The menu measures itself in its first frame; a scroll bar follows the previous frame's content.
+    ui_.frame(draw_);
+    ui_.frame(draw_);
+    std::optional<ImRect> quit =
+        ui_.bounds(ImGuiTestFrame::itemId(ImGuiTestFrame::windowId("MainMenu"), "Quit to desktop"), draw_);
+    ASSERT_TRUE(quit.has_value());
+    const ImGuiWindow* menu = ImGui::FindWindowByName("MainMenu");
+    EXPECT_TRUE(menu->InnerClipRect.Contains(*quit)) << "Quit to desktop from " << quit->Min.y << " to " << quit->Max.y;
+    EXPECT_FALSE(menu->ScrollbarY);
+
+    const ImRect banner = bannerRect();
+    const ImVec2 whole = bannerDrawSize(ImVec2(800, 200), GetParam().size, /*mostHeight=*/1e9f);
+    EXPECT_LE(banner.Max.y, quit->Min.y);
+    if (GetParam().bannerShrinks) {
+        EXPECT_LT(banner.GetHeight(), whole.y);
+        EXPECT_GT(banner.GetHeight(), 0.5f * whole.y) << "the banner gives up only the height the buttons need";
+    } else {
+        EXPECT_NEAR(banner.GetWidth(), whole.x, 0.5f);
+        EXPECT_NEAR(banner.GetHeight(), whole.y, 0.5f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MainMenuWindowTest,
+                         ::testing::Values(MenuWindow{ImVec2(1280, 720), false}, MenuWindow{ImVec2(1024, 600), true}),
+                         [](const ::testing::TestParamInfo<MenuWindow>& window) {
+                             return std::to_string(static_cast<int>(window.param.size.x)) + "x" +
+                                 std::to_string(static_cast<int>(window.param.size.y));
+                         });
 
 }  // namespace
