@@ -39,13 +39,13 @@ std::optional<Credentials> parsedCredentials(const char* text)
 void drawCredentialsEntry(std::array<char, 100>& credentialsText, std::vector<UIAction>& actions,
                           ShowOpenFileDialogFunction showDialog)
 {
-    centredTextColored("No credentials found for server connection", palette::orange);
-    centredTextColored("You can find information about obtaining and setting up credentials on the following "
-                       "page, on the game website:",
-                       palette::grey);
+    centredWrappedLines("No credentials found for server connection", palette::orange);
+    centredWrappedLines("You can find information about obtaining and setting up credentials on the following "
+                        "page, on the game website:",
+                        palette::grey);
     drawWebLink(WebLink::CredentialsSetup, lobbyClientVersion);
     centredSeparator(separatorFraction);
-    centredTextColored("If you have a credentials string, paste it here:", palette::grey);
+    centredWrappedLines("If you have a credentials string, paste it here:", palette::grey);
 
     centreNextItem(credentialsInputWidth);
     ImGui::SetNextItemWidth(credentialsInputWidth);
@@ -76,9 +76,9 @@ void drawCredentialsEntry(std::array<char, 100>& credentialsText, std::vector<UI
     }
 
     centredSeparator(separatorFraction);
-    centredTextColored("If you have a credentials.bin file, use the following button to open a file browser to "
-                       "load these credentials:",
-                       palette::grey);
+    centredWrappedLines("If you have a credentials.bin file, use the following button to open a file browser to "
+                        "load these credentials:",
+                        palette::grey);
     if (centredButton("Find credentials file", autoSize))
         openCredentialsFileDialog(showDialog);
     if (pollCredentialsFileDialog() == credentialsDialogLoaded) {

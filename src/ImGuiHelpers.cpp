@@ -63,6 +63,20 @@ const WebLinkInfo& info(WebLink link)
 
 bool linkFailed[4] = {false, false, false, false};
 
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// Just past the UTF-8 character that starts at s.
+const char* pastCharacter(const char* s, const char* end)
+{
+    do
+        ++s;
+    while (s < end && (static_cast<unsigned char>(*s) & 0xC0) == 0x80);
+    return s;
+}
+
 }  // namespace
 
 void applyInterfaceStyle()
@@ -156,6 +170,29 @@ void centredWrappedText(const char* text)
     ImGui::PopTextWrapPos();
 }
 
+void centredWrappedLines(std::string_view text, const ImVec4& colour, float width)
+{
+    const float lineWidth = width > 0.0f ? width : ImGui::GetContentRegionAvail().x;
+    ImFont* font = ImGui::GetFont();
+    const float fontSize = ImGui::GetFontSize();
+    const char* s = text.data();
+    const char* const end = s + text.size();
+    do {
+        const char* lineEnd = font->CalcWordWrapPosition(fontSize, s, end, lineWidth);
+        // Not even one character fits: the line takes one whole character anyway.
+        if (lineEnd == s && s < end)
+            lineEnd = pastCharacter(s, end);
+        const char* shownEnd = lineEnd;
+        while (shownEnd > s && isBlank(shownEnd[-1]))
+            --shownEnd;
+        centreNextItem(ImGui::CalcTextSize(s, shownEnd).x);
+        ImGui::PushStyleColor(ImGuiCol_Text, colour);
+        ImGui::TextUnformatted(s, shownEnd);
+        ImGui::PopStyleColor();
+        s = std::find_if_not(lineEnd, end, isBlank);
+    } while (s < end);
+}
+
 void centredSeparator(float fraction)
 {
     float available = ImGui::GetContentRegionAvail().x;
@@ -192,11 +229,6 @@ WindowEndGuard beginPage(const Fonts& fonts, const char* title)
 }
 
 namespace {
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
 
 // The screen x at which the current window's next line starts.
 float lineStartX()

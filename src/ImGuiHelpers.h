@@ -42,6 +42,10 @@ void centredTextColored(const char* format, ImVec4 colour, ...) __attribute__((f
 // read as a format.
 void centredTextColored(const std::string& text, const ImVec4& colour);
 void centredWrappedText(const char* text);
+// Draws the text as centred lines no wider than `width` (the rest of the region when 0),
+// broken between words, inside a word only when one word is wider than a line; a text that
+// fits is the single line centredTextColored draws. Never read as a format.
+void centredWrappedLines(std::string_view text, const ImVec4& colour, float width = 0.0f);
 void centredSeparator(float fraction);
 WindowEndGuard beginPage(const Fonts& fonts, const char* title);
 

@@ -104,6 +104,26 @@ TEST_F(CredentialsSetupPageTest, StoredCredentialsShowOnlyClearAndBackAndKeepThe
     EXPECT_EQ(text(), "half typed");
 }
 
+TEST_F(CredentialsSetupPageTest, LongLinesWrapInASmallWindow)
+{
+    ImGui::GetIO().DisplaySize = ImVec2(1024, 600);
+    ui_.frame(draw_);
+    const std::vector<std::string> lines = frameLines();
+    const ImGuiWindow* page = ImGui::FindWindowByName("##Page");
+    EXPECT_LE(page->ContentSize.x, page->WorkRect.GetWidth()) << "nothing runs past the right edge";
+    for (const std::string text :
+         {"You can find information about obtaining and setting up credentials on the following "
+          "page, on the game website:",
+          "If you have a credentials.bin file, use the following button to open a file "
+          "browser to load these credentials:"}) {
+        const auto first = std::find_if(lines.begin(), lines.end(),
+                                        [&](const std::string& line) { return text.starts_with(line + " "); });
+        ASSERT_NE(first, lines.end()) << text;
+        ASSERT_NE(first + 1, lines.end()) << text;
+        EXPECT_EQ(*first + " " + *(first + 1), text);
+    }
+}
+
 TEST_F(CredentialsSetupPageTest, TextBoxShowsWhetherItsTextIsValidWithoutShowingTheText)
 {
     struct Case {

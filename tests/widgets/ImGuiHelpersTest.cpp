@@ -128,6 +128,46 @@ TEST(ImGuiHelpersWrappedTextTest, BreaksBetweenWordsWithinTheRegionAndKeepsEvery
     EXPECT_LE(reached, region.Max.x);
 }
 
+TEST(ImGuiHelpersWrappedTextTest, CentredLinesBreakBetweenWordsAndCentreTheirLastLine)
+{
+    ImGuiTestFrame ui;
+    struct Case {
+        std::string text;
+        const char* joiner;  // what joins the lines back into the text
+        std::size_t lines;
+    };
+    const std::string longWord(40, 'W');
+    const std::string sentence = "If you have a credentials string, paste it here, then press the button below";
+    const Case cases[] = {{"Fits on one line", " ", 1}, {sentence, " ", 3}, {longWord, "", 3}, {"", "", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ImRect window;
+        ImRect region;
+        ImRect lastLine;
+        float reached = 0.0f;
+        const std::vector<std::string> lines = ImGuiTestFrame::lines(ui.frame([&] {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(360, 600));
+            ImGui::Begin("Narrow", nullptr, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoTitleBar);
+            centredWrappedLines(c.text, palette::grey);
+            lastLine = ImRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+            window = ImGui::GetCurrentWindow()->Rect();
+            region = ImGui::GetCurrentWindow()->WorkRect;
+            reached = ImGui::GetCurrentWindow()->DC.CursorMaxPos.x;
+            ImGui::End();
+        }));
+        ASSERT_EQ(lines.size(), c.lines);
+        std::string joined;
+        for (const std::string& line : lines)
+            joined += (joined.empty() ? "" : c.joiner) + line;
+        EXPECT_EQ(joined, c.text);
+        EXPECT_LE(reached, region.Max.x);
+        if (!lines.empty()) {
+            EXPECT_NEAR(lastLine.Min.x - window.Min.x, window.Max.x - lastLine.Max.x, 1.0f) << "centred";
+        }
+    }
+}
+
 TEST_F(ImGuiHelpersTest, CentredButtonStartsAtTheCentreOrAtTheCursor)
 {
     ImRect wide, narrow;
