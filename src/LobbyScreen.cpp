@@ -49,12 +49,13 @@ void selectResult(LobbyViewState& view, std::optional<uint16_t> gameRecordId)
 }
 
 // The tab bar and its labels are drawn in the small font, so that all eight labels fit a
-// 1280-pixel window whole; the tabs' contents use the default font.
+// 1280-pixel window whole; the tabs' contents use the default font. In a narrower window the
+// labels stay whole and the bar scrolls.
 bool beginTabBar(const Fonts& fonts)
 {
     pushFont(fonts, smallFontEntry);
     FontGuard font;
-    return ImGui::BeginTabBar("MultiplayerTabs");
+    return ImGui::BeginTabBar("MultiplayerTabs", ImGuiTabBarFlags_FittingPolicyScroll);
 }
 
 bool beginTab(const Fonts& fonts, const char* label, ImGuiTabItemFlags flags = ImGuiTabItemFlags_None)
@@ -167,8 +168,10 @@ void drawErrorToast(const std::deque<ServerErrorEntry>& serverLog, int64_t now)
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
         ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
         ImGuiWindowFlags_NoNavFocus;
+    // A long text wraps within the display rather than running past its edges.
+    const float mostWidth = display.x - 2.0f * ImGui::GetStyle().WindowPadding.x;
     if (ImGui::Begin("##ErrorToast", nullptr, flags))
-        centredTextColored("%s", palette::red, ("Server Error: " + newest.text).c_str());
+        centredWrappedLines("Server Error: " + newest.text, palette::red, mostWidth);
     ImGui::End();
 }
 
@@ -180,7 +183,7 @@ void drawNameChange(IAppState& app, LobbyViewState& view, std::vector<UIAction>&
     ImGui::TextColored(palette::orange, "Current name:");
     ImGui::SameLine();
     const std::optional<PlayerRecord>& own = app.lobbyState().player(app.ownPlayerId());
-    ImGui::TextUnformatted(own ? app.knownPlayers().name(own->id).c_str() : "");
+    ellipsizedText(own ? app.knownPlayers().name(own->id) : std::string());
     ImGui::Spacing();
     bool entered =
         ImGui::InputText("New name", view.newName, sizeof view.newName, ImGuiInputTextFlags_EnterReturnsTrue);

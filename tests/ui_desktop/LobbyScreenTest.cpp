@@ -14,8 +14,10 @@
 #include "ScriptedRunningGame.h"
 
 using ::testing::Contains;
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::Not;
+using ::testing::StartsWith;
 
 namespace {
 
@@ -99,12 +101,56 @@ TEST_F(LobbyScreenTest, ErrorToastShowsTheNewestUnshownErrorForTenSeconds)
     }
 }
 
+TEST_F(LobbyScreenTest, ErrorToastWrapsALongTextWithinTheDisplay)
+{
+    ImGui::GetIO().DisplaySize = ImVec2(1024, 600);
+    std::string text;
+    for (int i = 0; i < 20; ++i)
+        text += "word" + std::to_string(i) + " ";
+    text += "end";
+    const std::deque<ServerErrorEntry> log = {{text, 0, false}};
+    ui_.frame([&] { drawErrorToast(log, 0); });
+    const std::vector<std::string> shown = lines([&] { drawErrorToast(log, 0); });
+    ASSERT_GT(shown.size(), 1u);
+    std::string joined;
+    for (const std::string& line : shown)
+        joined += (joined.empty() ? "" : " ") + line;
+    EXPECT_EQ(joined, "Server Error: " + text);
+    const ImRect toast = ImGui::FindWindowByName("##ErrorToast")->Rect();
+    EXPECT_TRUE(ImRect(ImVec2(0, 0), ImVec2(1024, 600)).Contains(toast)) << toast.Min.x << " to " << toast.Max.x;
+}
+
+TEST_F(LobbyScreenTest, TabLabelsStayWholeInANarrowWindow)
+{
+    for (const ImVec2 display : {ImVec2(1280, 720), ImVec2(1024, 600)}) {
+        SCOPED_TRACE(testing::Message() << display.x << " x " << display.y);
+        ImGui::GetIO().DisplaySize = display;
+        ui_.frame(lobby_);
+        ui_.frame(lobby_);
+        ImGuiContext& g = *GImGui;
+        ASSERT_EQ(g.TabBars.GetAliveCount(), 1);
+        const ImGuiTabBar* bar = nullptr;
+        for (int i = 0; !bar && i < g.TabBars.GetMapSize(); ++i)
+            bar = g.TabBars.TryGetMapData(i);
+        ASSERT_NE(bar, nullptr);
+        ASSERT_EQ(bar->Tabs.Size, 8);
+        for (const ImGuiTabItem& tab : bar->Tabs)
+            EXPECT_GE(tab.Width, tab.ContentWidth) << ImGui::TabBarGetTabName(const_cast<ImGuiTabBar*>(bar), const_cast<ImGuiTabItem*>(&tab));
+    }
+}
+
 TEST_F(LobbyScreenTest, NameChange)
 {
     ImGuiID window = ImGuiTestFrame::windowId("T");
     ImGuiID button = ImGuiTestFrame::itemId(window, "Change Name");
     ImGuiID input = ImGuiTestFrame::itemId(window, "New name");
     EXPECT_THAT(lines(nameChange_), Contains("Current name: Me"));
+    app_.directory.update({{ownId, std::string(99, 'W'), false}});
+    const std::string cut = lines(nameChange_).at(1);
+    EXPECT_THAT(cut, StartsWith("Current name: WWW"));
+    EXPECT_THAT(cut, EndsWith("W..."));
+    EXPECT_LE(ImGui::FindWindowByName("T")->ContentSize.x, ImGui::FindWindowByName("T")->WorkRect.GetWidth());
+    app_.directory.update({{ownId, "Me", false}});
     ASSERT_TRUE(ui_.click(button, nameChange_));
     EXPECT_THAT(ui_.hover(button, nameChange_), HasSubstr("Please enter a new name"));
 
