@@ -43,6 +43,7 @@ constexpr ImVec2 delaySliderPadding(10.0f, 20.0f);
 constexpr float cardRounding = 12.0f;
 constexpr float ownCardBorderSize = 2.0f;
 constexpr std::size_t shownRankings = 10;
+constexpr const char* hostLabel = "Host: ";
 
 constexpr ImGuiTableFlags tableFlags = ImGuiTableFlags_RowBg | ImGuiTableFlags_Borders | ImGuiTableFlags_SizingFixedFit;
 
@@ -253,7 +254,7 @@ void MobileUI::Impl::drawAccount(IAppState& app, float width, std::vector<UIActi
 {
     drawPageTitle(*fonts, "Account");
     ImGui::TextUnformatted("Current name:");
-    ImGui::TextColored(palette::orange, "%s", ownName(app).c_str());
+    ImGui::TextColored(palette::orange, "%s", ellipsized(ownName(app), ImGui::GetContentRegionAvail().x).c_str());
     ImGui::Spacing();
     ImGui::Spacing();
 
@@ -308,7 +309,9 @@ void MobileUI::Impl::drawGameRooms(IAppState& app, float width, std::vector<UIAc
             continue;
 
         listed = true;
-        ImGui::Text("Host: %s", room->members.empty() ? "" : playerName(app, room->members.front()).c_str());
+        const std::string host = room->members.empty() ? std::string() : playerName(app, room->members.front());
+        ImGui::Text("%s%s", hostLabel,
+                    ellipsized(host, ImGui::GetContentRegionAvail().x - ImGui::CalcTextSize(hostLabel).x).c_str());
         ImGui::Text("%d/%d players", static_cast<int>(room->members.size()), static_cast<int>(room->maxPlayers));
         if (room->runningGame)
             ImGui::TextColored(palette::red, "in progress");
@@ -425,7 +428,8 @@ void drawMobilePlayerCard(IAppState& app, uint16_t player, const PlayerRecord& r
     }
     if (ImGui::BeginChild("##card", autoSize, ImGuiChildFlags_Borders | ImGuiChildFlags_AutoResizeY)) {
         ImGui::AlignTextToFramePadding();
-        ImGui::TextColored(palette::light, "%s", app.knownPlayers().name(record.id).c_str());
+        ImGui::TextColored(palette::light, "%s",
+                           ellipsized(app.knownPlayers().name(record.id), ImGui::GetContentRegionAvail().x).c_str());
         uint16_t position = 0;
         if (lobby.isConnectedInGame(player, position)) {
             ImGui::TextColored(palette::red, "In Game");

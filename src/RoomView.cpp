@@ -1,5 +1,6 @@
 #include "RoomView.h"
 
+#include <cmath>
 #include <string>
 
 #include <imgui.h>
@@ -47,6 +48,15 @@ constexpr float playersListHeight = 350.0f;
 
 constexpr ImGuiTableFlags playerTableFlags =
     ImGuiTableFlags_RowBg | ImGuiTableFlags_Borders | ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_NoHostExtendX;
+// Dear ImGui draws a table's borders one pixel wide.
+constexpr float tableBorderSize = 1.0f;
+
+constexpr const char* ownTag = "(you)";
+constexpr const char* hostTag = " [HOST]";
+constexpr const char* statusHeader = "Status";
+constexpr const char* inGameStatus = "In game";
+constexpr const char* readyStatus = "Ready";
+constexpr const char* inLobbyStatus = "In lobby";
 
 // The per-member lists come from the server and may be shorter than the member list.
 bool memberReady(const RoomRecord& room, std::size_t k)
@@ -119,18 +129,42 @@ const char* gameTypeText(const GameConfig& config)
     }
 }
 
-// A name in the player tables, with the id's hex prefix on hover.
-void drawMemberName(const PlayerDirectory& directory, const std::optional<PlayerRecord>& record, bool isOwn)
+// The width that the names of a player table of `columns` columns starting here may take
+// when the other columns' texts take `others`, so that the table stays within the region:
+// what is left beside the padding on both sides of every column, the borders around and
+// between them and, when the table scrolls, its scroll bar.
+float nameColumnRoom(int columns, float others, bool scrolls)
+{
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float padding = 2.0f * style.CellPadding.x * static_cast<float>(columns);
+    const float borders = tableBorderSize * static_cast<float>(columns + 1);
+    const float scrollbar = scrolls ? style.ScrollbarSize : 0.0f;
+    return std::floor(ImGui::GetContentRegionAvail().x) - padding - borders - scrollbar - others;
+}
+
+// A name in the player tables, with the id's hex prefix on hover, cut with an ellipsis so
+// that it and the own "(you)" take no more than `room`.
+void drawMemberName(const PlayerDirectory& directory, const std::optional<PlayerRecord>& record, bool isOwn, float room)
 {
     if (record) {
-        ImGui::TextColored(palette::light, "%s", directory.name(record->id).c_str());
+        const float tag = isOwn ? ImGui::GetStyle().ItemSpacing.x + ImGui::CalcTextSize(ownTag).x : 0.0f;
+        ImGui::TextColored(palette::light, "%s", ellipsized(directory.name(record->id), room - tag).c_str());
         if (ImGui::IsItemHovered())
             idTooltip(record->id);
     }
     if (isOwn) {
         ImGui::SameLine();
-        ImGui::TextColored(palette::green, "(you)");
+        ImGui::TextColored(palette::green, "%s", ownTag);
     }
+}
+
+// The widest text of a members' table's status column, its header included.
+float widestStatus()
+{
+    float widest = 0.0f;
+    for (const char* text : {statusHeader, inGameStatus, readyStatus, inLobbyStatus})
+        widest = std::max(widest, ImGui::CalcTextSize(text).x);
+    return widest;
 }
 
 // Room cards share one size, so that the list can skip whole rows of cards out of view:
@@ -173,19 +207,19 @@ float roomCardHeight(const CardContent& content)
 }
 
 void drawMemberRow(const LobbyState& lobby, const PlayerDirectory& directory, const RoomRecord& room, std::size_t k,
-                   uint16_t ownPlayer)
+                   uint16_t ownPlayer, float nameRoom)
 {
     uint16_t member = room.members[k];
     ImGui::TableNextRow();
     ImGui::TableNextColumn();
-    drawMemberName(directory, lobby.player(member), member == ownPlayer);
+    drawMemberName(directory, lobby.player(member), member == ownPlayer, nameRoom);
     ImGui::TableNextColumn();
     if (isConnectedInGame(lobby, member))
-        ImGui::TextColored(palette::red, "In game");
+        ImGui::TextColored(palette::red, "%s", inGameStatus);
     else if (memberReady(room, k))
-        ImGui::TextColored(palette::green, "Ready");
+        ImGui::TextColored(palette::green, "%s", readyStatus);
     else
-        ImGui::TextColored(palette::grey, "In lobby");
+        ImGui::TextColored(palette::grey, "%s", inLobbyStatus);
 }
 
 void drawMemberTable(const LobbyState& lobby, const PlayerDirectory& directory, const RoomRecord& room,
@@ -195,17 +229,18 @@ void drawMemberTable(const LobbyState& lobby, const PlayerDirectory& directory, 
     const ImGuiTableFlags flags =
         scrolls ? (playerTableFlags & ~ImGuiTableFlags_NoHostExtendX) | ImGuiTableFlags_ScrollY : playerTableFlags;
     const ImVec2 size(0.0f, scrolls ? memberTableHeight(cardMemberRows) : 0.0f);
+    const float nameRoom = nameColumnRoom(/*columns=*/2, widestStatus(), scrolls);
     if (!ImGui::BeginTable("Players", /*columns=*/2, flags, size))
         return;
     ImGui::TableSetupScrollFreeze(/*cols=*/0, /*rows=*/1);
     ImGui::TableSetupColumn("Name");
-    ImGui::TableSetupColumn("Status");
+    ImGui::TableSetupColumn(statusHeader);
     ImGui::TableHeadersRow();
     ImGuiListClipper clipper;
     clipper.Begin(static_cast<int>(room.members.size()));
     while (clipper.Step())
         for (int k = clipper.DisplayStart; k < clipper.DisplayEnd; ++k)
-            drawMemberRow(lobby, directory, room, static_cast<std::size_t>(k), ownPlayer);
+            drawMemberRow(lobby, directory, room, static_cast<std::size_t>(k), ownPlayer, nameRoom);
     ImGui::EndTable();
 }
 
@@ -235,7 +270,8 @@ void drawRoomCard(LobbyViewState& view, IAppState& app, uint16_t i, const RoomRe
         if (!room.description.empty()) {
             ImGui::TextColored(palette::grey, "Description:");
             ImGui::SameLine();
-            ImGui::TextColored(palette::orange, "%s", room.description.c_str());
+            ImGui::TextColored(palette::orange, "%s",
+                               ellipsized(room.description, ImGui::GetContentRegionAvail().x).c_str());
         }
         GameConfig config = decodedConfig(room);
         ImGui::TextUnformatted(gameTypeText(config));
@@ -295,6 +331,7 @@ void drawRoomCards(LobbyViewState& view, IAppState& app, const std::vector<uint1
 void drawIdlePlayers(IAppState& app, const std::vector<uint16_t>& idle, uint16_t ownPlayer)
 {
     ImGui::TextUnformatted("Players not in a game");
+    const float nameRoom = nameColumnRoom(/*columns=*/1, /*others=*/0.0f, /*scrolls=*/false);
     if (!ImGui::BeginTable("Players not in a game", /*columns=*/1, playerTableFlags))
         return;
     ImGui::TableSetupColumn("Name");
@@ -307,7 +344,7 @@ void drawIdlePlayers(IAppState& app, const std::vector<uint16_t>& idle, uint16_t
             const uint16_t n = idle[static_cast<std::size_t>(k)];
             ImGui::TableNextRow();
             ImGui::TableNextColumn();
-            drawMemberName(app.knownPlayers(), lobby.player(n), n == ownPlayer);
+            drawMemberName(app.knownPlayers(), lobby.player(n), n == ownPlayer, nameRoom);
         }
     }
     ImGui::EndTable();
@@ -496,13 +533,20 @@ void drawPlayerCard(IAppState& app, uint16_t player, const PlayerRecord& record,
     if (ImGui::BeginChild("##card", ImVec2(width - playerCardInset, 0.0f),
                           ImGuiChildFlags_Borders | ImGuiChildFlags_AutoResizeY)) {
         float h = ImGui::GetFrameHeight();
+        // The name is cut so that the host tag and the slot colour stay on the card.
+        const float spacing = ImGui::GetStyle().ItemSpacing.x;
+        float after = spacing + h;
+        if (isHost)
+            after += spacing + ImGui::CalcTextSize(hostTag).x;
         ImGui::AlignTextToFramePadding();
-        ImGui::TextColored(palette::light, "%s", app.knownPlayers().name(record.id).c_str());
+        ImGui::TextColored(
+            palette::light, "%s",
+            ellipsized(app.knownPlayers().name(record.id), ImGui::GetContentRegionAvail().x - after).c_str());
         if (ImGui::IsItemHovered())
             idTooltip(record.id);
         if (isHost) {
             ImGui::SameLine();
-            ImGui::TextColored(palette::green, " [HOST]");
+            ImGui::TextColored(palette::green, "%s", hostTag);
         }
         ImGui::SameLine();
         if (slotRequested) {

@@ -20,6 +20,21 @@ constexpr const char* scoreboardWindow = "##StatusBar";
 
 constexpr int smallFont = 0;
 
+// The widest line the scoreboard shows whole: it fits its widest line, but no wider than the
+// display allows a window.
+float widestLine()
+{
+    const ImGuiStyle& style = ImGui::GetStyle();
+    return ImGui::GetMainViewport()->WorkSize.x - 2.0f * (style.DisplaySafeAreaPadding.x + style.WindowPadding.x);
+}
+
+// "name: score" no wider than `width`: the name is cut, so that the score always shows.
+std::string scoreLine(const std::string& name, int64_t score, float width)
+{
+    const std::string rest = ": " + std::to_string(score);
+    return ellipsized(name, width - ImGui::CalcTextSize(rest.c_str()).x) + rest;
+}
+
 }  // namespace
 
 std::vector<size_t> scoreboardOrder(const std::vector<int64_t>& scores, const std::vector<int32_t>& targetLengths)
@@ -52,10 +67,11 @@ void drawScoreboard(const Fonts& fonts, const ScoreboardInput& input)
         return;
     ImGui::PushFont(font, font->LegacySize);
     FontGuard popFont;
+    const float width = widestLine();
     for (size_t player : scoreboardOrder(input.scores, input.targetLengths)) {
         const std::string& name = player < input.names.size() ? input.names[player] : std::string();
         const size_t slot = player < input.slots.size() ? input.slots[player] : teamColourCount;
-        centredTextColored(name + ": " + std::to_string(input.scores[player]), teamColourVec(slot));
+        centredTextColored(scoreLine(name, input.scores[player], width), teamColourVec(slot));
     }
     const uint64_t seconds = input.remainingMicroseconds / 1000000;
     centredTextColored("Time remaining: %02d:%02d", palette::yellow, static_cast<int>(seconds / 60),

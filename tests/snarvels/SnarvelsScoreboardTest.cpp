@@ -15,7 +15,10 @@
 #include "snarvels/SnarvelsGame.h"
 #include "snarvels/SnarvelsScoreboard.h"
 
+using ::testing::AllOf;
 using ::testing::ElementsAre;
+using ::testing::EndsWith;
+using ::testing::StartsWith;
 
 namespace {
 
@@ -91,6 +94,35 @@ TEST(SnarvelsScoreboard, StaysClearOfTheGameOverBoxOfFourPlayers)
         const ImRect board = ImGui::FindWindowByName("##StatusBar")->Rect();
         EXPECT_FALSE(box.Overlaps(board)) << "box from " << box.Min.y << ", scoreboard to " << board.Max.y;
         EXPECT_TRUE(ImRect(ImVec2(0, 0), c.display).Contains(box)) << "box to " << box.Max.y;
+    }
+}
+
+TEST(SnarvelsScoreboard, CutsALongNameSoThatEveryLineFitsTheDisplay)
+{
+    struct Case {
+        ImVec2 display;
+        bool mobile;
+    };
+    const Case cases[] = {{ImVec2(1280, 720), false}, {ImVec2(720, 1280), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mobile ? "mobile" : "desktop");
+        ImGuiTestFrame ui(c.display);
+        const Fonts fonts(c.mobile, /*displayScale=*/1.0f, "data/");
+        ScoreboardInput input;
+        input.names = {"bo", std::string(99, 'W')};
+        input.slots = {0, 1};
+        input.scores = {7, 1234567};
+        input.targetLengths = {0, 0};
+        input.localTargetLength = 400 * 256;
+        input.remainingMicroseconds = 65'000'000;
+        auto draw = [&] { drawScoreboard(fonts, input); };
+        ui.frame(draw);  // a new window fits its content from its second frame on
+        EXPECT_THAT(ImGuiTestFrame::lines(ui.frame(draw)),
+                    ElementsAre(AllOf(StartsWith("WWW"), EndsWith("W...: 1234567")), "bo: 7", "Time remaining: 01:05",
+                                "Score multiplier: 1.5"));
+        const ImGuiWindow* board = ImGui::FindWindowByName("##StatusBar");
+        EXPECT_TRUE(ImRect(ImVec2(0, 0), c.display).Contains(board->Rect()));
+        EXPECT_LE(board->DC.CursorMaxPos.x, board->WorkRect.Max.x) << "a line runs past the window's edge";
     }
 }
 

@@ -18,10 +18,13 @@
 #include "RoomView.h"
 #include "ScriptedRunningGame.h"
 
+using ::testing::AllOf;
 using ::testing::Contains;
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::IsSupersetOf;
 using ::testing::Not;
+using ::testing::StartsWith;
 
 namespace {
 
@@ -52,6 +55,15 @@ protected:
     RoomRecord& room() { return *app_.lobby.rooms[0]; }
 
     std::vector<std::string> lines(const ImGuiTestFrame::Draw& draw) { return ImGuiTestFrame::lines(ui_.frame(draw)); }
+    // Rests the mouse there long enough for a tooltip; returns the last frame's text.
+    std::string restMouseAt(ImVec2 at, const ImGuiTestFrame::Draw& draw)
+    {
+        ImGui::GetIO().AddMousePosEvent(at.x, at.y);
+        std::string text;
+        for (int i = 0; i < 90; ++i)
+            text = ui_.frame(draw);
+        return text;
+    }
 
     // Items of the room view, drawn in the test window.
     static ImGuiID viewItem(const char* label) { return ImGuiTestFrame::itemId(ImGuiTestFrame::windowId("T"), label); }
@@ -59,14 +71,16 @@ protected:
     {
         return ImGuiTestFrame::itemId(ImGuiTestFrame::itemId(ImGuiTestFrame::windowId("T"), slot), "");
     }
-    ImGuiID readyBox(uint16_t player)
+    // The player's card on the room page.
+    std::string playerCard(uint16_t player)
     {
         std::string list = childName("T", ImGuiTestFrame::windowId("T"), "PlayersList");
         std::string scroll = childName(list, windowId(list), "ScrollArea");
         const PlayerRecord* record = &*app_.lobby.players[player];
         ImGuiID cardScope = ImHashData(&record, sizeof record, windowId(scroll));
-        return ImGuiTestFrame::itemId(windowId(childName(scroll, cardScope, "##card")), "Ready");
+        return childName(scroll, cardScope, "##card");
     }
+    ImGuiID readyBox(uint16_t player) { return ImGuiTestFrame::itemId(windowId(playerCard(player)), "Ready"); }
     static ImGuiID cardItem(int roomIndex, const char* label)
     {
         return ImGuiTestFrame::itemId(windowId(childName("T", static_cast<ImGuiID>(roomIndex + 1))), label);
@@ -172,6 +186,91 @@ TEST_F(RoomViewTest, PlayerCountsStopAtTheEdgeOfTheCard)
     ASSERT_NE(counts, text.end());
     EXPECT_THAT(*counts, HasSubstr(" 1 2 3 4 5 "));
     EXPECT_THAT(*counts, Not(HasSubstr("65535")));
+}
+
+// Every window of the test window's frame, the test window itself and its child windows,
+// holds what was drawn in it within its width.
+void expectEveryWindowHoldsItsContent()
+{
+    for (const ImGuiWindow* window : ImGui::GetCurrentContext()->Windows)
+        if (window->Active && window->RootWindow->Name == std::string("T")) {
+            EXPECT_LE(window->DC.CursorMaxPos.x, window->WorkRect.Max.x) << window->Name << " runs past its edge";
+        }
+}
+
+// No column of the table was narrowed below its content to keep the table within its region
+// (less than a pixel is the rounding of the columns' widths).
+void expectColumnsShowTheirContent(ImGuiID tableId)
+{
+    const ImGuiTable* table = ImGui::TableFindByID(tableId);
+    ASSERT_NE(table, nullptr);
+    for (int c = 0; c < table->ColumnsCount; ++c)
+        EXPECT_LT(table->Columns[c].ContentMaxXUnfrozen, table->Columns[c].WorkMaxX + 1.0f) << "column " << c;
+}
+
+TEST_F(RoomViewTest, LongNamesAreCutToKeepStatusDescriptionAndTagsInView)
+{
+    const std::string longName(99, 'W');
+    app_.directory.update(
+        {{ownId, longName, false}, {otherId, std::string(99, 'M'), false}, {idleId, longName, false}});
+    room().description = "Room by " + longName;
+    struct Case {
+        const char* name;
+        uint16_t ownPlayer;
+        std::string ownRow;
+        std::string idleRow;
+    };
+    const Case cases[] = {
+        {"in the room", 0, "... (you) | In lobby |", "W... |"},
+        {"in no room", 2, "W... | In lobby |", "... (you) |"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app_.ownPlayer = c.ownPlayer;
+        ui_.frame(overview_);
+        const std::vector<std::string> text = lines(overview_);
+        EXPECT_THAT(text, Contains(AllOf(StartsWith("Description: Room by WWW"), EndsWith("W..."))));
+        EXPECT_THAT(text, Contains(AllOf(StartsWith("| WWW"), EndsWith(c.ownRow))));
+        EXPECT_THAT(text, Contains(AllOf(StartsWith("| MMM"), EndsWith("M... | Ready |"))));
+        EXPECT_THAT(text, Contains(AllOf(StartsWith("| WWW"), EndsWith(c.idleRow))));
+        expectEveryWindowHoldsItsContent();
+        expectColumnsShowTheirContent(cardItem(0, "Players"));
+        expectColumnsShowTheirContent(viewItem("Players not in a game"));
+    }
+    // The id's first bytes show over a cut name in the members' table, whose middle row is the
+    // first member's.
+    const ImGuiTable* table = ImGui::TableFindByID(cardItem(0, "Players"));
+    ASSERT_NE(table, nullptr);
+    EXPECT_THAT(restMouseAt(ImVec2(table->OuterRect.Min.x + 20.0f, table->OuterRect.GetCenter().y), overview_),
+                HasSubstr(hexPrefix(ownId, 3)));
+
+    // A card lists a full room's members and scrolls through more.
+    for (uint8_t k = 3; k < 6; ++k) {
+        const PlayerId id{k, k, k, k, k, k, k, k};
+        app_.directory.update({{id, longName, false}});
+        app_.lobby.players.push_back(PlayerRecord{id, 0});
+        room().members.push_back(k);
+    }
+    ui_.frame(overview_);
+    EXPECT_THAT(lines(overview_), Contains(AllOf(StartsWith("| MMM"), EndsWith("M... | Ready |"))));
+    expectColumnsShowTheirContent(cardItem(0, "Players"));
+}
+
+TEST_F(RoomViewTest, LongNamesAreCutToKeepTheHostTagAndSlotColourOnThePlayerCards)
+{
+    app_.directory.update({{ownId, std::string(99, 'W'), false}, {otherId, std::string(99, 'M'), false}});
+    ui_.frame(roomView_);
+    const std::vector<std::string> text = lines(roomView_);
+    EXPECT_THAT(text, Contains(AllOf(StartsWith("WWW"), EndsWith("W...  [HOST]"))));
+    EXPECT_THAT(text, Contains(AllOf(StartsWith("MMM"), EndsWith("M..."))));
+    expectEveryWindowHoldsItsContent();
+
+    // The id's first bytes show over the cut name on the host's card, left of its colour square.
+    const ImGuiID cardWindow = windowId(playerCard(0));
+    const std::optional<ImVec2> square = ui_.locate(ImGuiTestFrame::itemId(cardWindow, "##slot_colour"), roomView_);
+    ASSERT_TRUE(square);
+    EXPECT_THAT(restMouseAt(ImVec2(ImGui::FindWindowByID(cardWindow)->WorkRect.Min.x + 20.0f, square->y), roomView_),
+                HasSubstr(hexPrefix(ownId, 3)));
 }
 
 TEST_F(RoomViewTest, CreateRoomButtonOpensTheDialogPage)

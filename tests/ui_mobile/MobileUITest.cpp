@@ -19,6 +19,7 @@
 #include "MobileUI.h"
 #include "ScriptedRunningGame.h"
 
+using ::testing::AllOf;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::EndsWith;
@@ -452,6 +453,44 @@ TEST_F(MobileUITest, AccountChangesTheNameAndLogsOut)
     EXPECT_TRUE(std::holds_alternative<ClearCredentialsAction>(actions_[0]));
     EXPECT_TRUE(std::holds_alternative<DisconnectAction>(actions_[1]));
     EXPECT_EQ(lines().front(), "Brassvale");
+}
+
+TEST_F(MobileUITest, LongNamesAreCutToThePageAndTheCards)
+{
+    app_.directory.update({{ownId, std::string(99, 'W'), false}, {otherId, std::string(99, 'M'), false}});
+    struct Case {
+        const char* name;
+        std::function<void()> show;
+        std::vector<std::string> prefixes;  // each line that shows a name starts with one
+    };
+    // In this order: from the main menu to the room list, back and to the account page; then into a room.
+    const Case cases[] = {
+        {"room list",
+         [this] {
+             open("Game rooms");
+             app_.lobby.rooms = {roomOf(encodeGameConfig(defaultConfig()))};
+         },
+         {"Host: MMM"}},
+        {"account",
+         [this] {
+             open("Main menu");
+             open("Account");
+         },
+         {"WWW"}},
+        {"game room", [this] { sharedRoom(true); }, {"WWW", "MMM"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.show();
+        frames_.frame(draw_);
+        const std::vector<std::string> text = lines();
+        for (const std::string& prefix : c.prefixes)
+            EXPECT_THAT(text, Contains(AllOf(StartsWith(prefix), EndsWith(std::string(1, prefix.back()) + "..."))));
+        for (const ImGuiWindow* window : ImGui::GetCurrentContext()->Windows)
+            if (window->Active && window->RootWindow->Name == std::string("##MobileLobby")) {
+                EXPECT_LE(window->DC.CursorMaxPos.x, window->WorkRect.Max.x) << window->Name << " runs past its edge";
+            }
+    }
 }
 
 TEST_F(MobileUITest, GamesShowTheOverlaysInTheirMobileForm)
