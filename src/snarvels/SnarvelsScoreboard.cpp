@@ -20,12 +20,18 @@ constexpr const char* scoreboardWindow = "##StatusBar";
 
 constexpr int smallFont = 0;
 
+// Lines up to this many font sizes wide show whole, so that a long name leaves most of the
+// game in view.
+constexpr float widestLineInFontSizes = 25.0f;
+
 // The widest line the scoreboard shows whole: it fits its widest line, but no wider than the
-// display allows a window.
+// display allows a window, nor than widestLineInFontSizes.
 float widestLine()
 {
     const ImGuiStyle& style = ImGui::GetStyle();
-    return ImGui::GetMainViewport()->WorkSize.x - 2.0f * (style.DisplaySafeAreaPadding.x + style.WindowPadding.x);
+    const float display =
+        ImGui::GetMainViewport()->WorkSize.x - 2.0f * (style.DisplaySafeAreaPadding.x + style.WindowPadding.x);
+    return std::min(display, widestLineInFontSizes * ImGui::GetFontSize());
 }
 
 // "name: score" no wider than `width`: the name is cut, so that the score always shows.

@@ -27,7 +27,7 @@ float exitMultiplier(int32_t targetLength);
 
 // The "##StatusBar" window at the top centre: each player's name and score in its slot
 // colour, in scoreboard order, the remaining time and, above 1.0, the score multiplier.
-// The window fits the display: a name too long for it is cut with an ellipsis, so that
-// every score shows.
+// The window fits the display and stays narrow enough to leave the game in view: a name too
+// long for it is cut with an ellipsis, so that every score shows.
 // A missing small font throws std::out_of_range.
 void drawScoreboard(const Fonts& fonts, const ScoreboardInput& input);

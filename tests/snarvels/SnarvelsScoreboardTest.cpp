@@ -102,10 +102,12 @@ TEST(SnarvelsScoreboard, CutsALongNameSoThatEveryLineFitsTheDisplay)
     struct Case {
         ImVec2 display;
         bool mobile;
+        bool leavesHalf;  // the board leaves at least half the display's width to the game
     };
-    const Case cases[] = {{ImVec2(1280, 720), false}, {ImVec2(720, 1280), true}};
+    const Case cases[] = {
+        {ImVec2(1280, 720), false, true}, {ImVec2(720, 1280), true, false}, {ImVec2(400, 700), true, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.mobile ? "mobile" : "desktop");
+        SCOPED_TRACE(testing::Message() << (c.mobile ? "mobile " : "desktop ") << c.display.x);
         ImGuiTestFrame ui(c.display);
         const Fonts fonts(c.mobile, /*displayScale=*/1.0f, "data/");
         ScoreboardInput input;
@@ -123,6 +125,8 @@ TEST(SnarvelsScoreboard, CutsALongNameSoThatEveryLineFitsTheDisplay)
         const ImGuiWindow* board = ImGui::FindWindowByName("##StatusBar");
         EXPECT_TRUE(ImRect(ImVec2(0, 0), c.display).Contains(board->Rect()));
         EXPECT_LE(board->DC.CursorMaxPos.x, board->WorkRect.Max.x) << "a line runs past the window's edge";
+        if (c.leavesHalf)
+            EXPECT_LE(board->Rect().GetWidth(), 0.5f * c.display.x);
     }
 }
 
