@@ -334,7 +334,9 @@ protected:
         ImRect rect;
         const ImDrawList* list = ImGui::FindWindowByName("MainMenu")->DrawList;
         for (const ImDrawCmd& command : list->CmdBuffer) {
-            if (command.GetTexID() != static_cast<ImTextureID>(reinterpret_cast<intptr_t>(banner_)))
+            // The font atlas is never uploaded here: only commands of a texture id are compared.
+            if (command.TexRef._TexData ||
+                command.TexRef._TexID != static_cast<ImTextureID>(reinterpret_cast<intptr_t>(banner_)))
                 continue;
             rect = ImRect(ImVec2(1e9f, 1e9f), ImVec2(-1e9f, -1e9f));
             for (unsigned i = 0; i < command.ElemCount; ++i)
