@@ -229,9 +229,10 @@ TEST_F(GameOverlaysTest, BoxesAndTheirButtonsStayOnA1024By600DisplayForUpToFourP
         ScriptedRunningGame game(definition_, slots, 15);
         for (uint16_t t = 0; t < players; ++t)
             game.gameResult.teamScores.push_back({t, -123456});
+        // As in a frame of the client: the interface, then the game's heads-up display.
         auto draw = [&] {
-            headsUpBar();
             drawGameOverlays(ui_.fonts(), &game, slots, 0, othersGone, 0, actions_, false);
+            headsUpBar();
         };
         const struct {
             bool over;
@@ -243,6 +244,12 @@ TEST_F(GameOverlaysTest, BoxesAndTheirButtonsStayOnA1024By600DisplayForUpToFourP
             for (int frame = 0; frame < 3; ++frame)
                 ui_.frame(draw);
             expectWholeOnDisplay(phase.window, display);
+            // A box that cannot rest below the bar covers it rather than hiding behind it.
+            ImGuiWindow* box = ImGui::FindWindowByName(phase.window);
+            ImGuiWindow* bar = ImGui::FindWindowByName("##StatusBar");
+            if (box->Rect().Overlaps(bar->Rect())) {
+                EXPECT_GT(ImGui::FindWindowDisplayIndex(box), ImGui::FindWindowDisplayIndex(bar));
+            }
             actions_.clear();
             ASSERT_TRUE(ui_.click(ImGuiTestFrame::itemId(ImGuiTestFrame::windowId(phase.window), phase.button), draw));
             EXPECT_EQ(actions_.size(), 1u) << phase.button;
