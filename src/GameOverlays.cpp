@@ -5,6 +5,7 @@
 #include <string>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "Fonts.h"
 #include "IGame.h"
@@ -53,6 +54,14 @@ void popCentredBoxStyle()
 {
     ImGui::PopStyleVar(/*count=*/3);
     ImGui::PopStyleColor();
+}
+
+// Inside a centred box: where the display has no room for the box below a game's heads-up bar,
+// it covers the bar rather than hiding behind it (a window with the page-window flags stays
+// behind every window older than itself).
+void keepBoxInFront()
+{
+    ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
 }
 
 }  // namespace
@@ -166,6 +175,7 @@ void drawWinnerOverlay(const Fonts& fonts, IRunningGame* game, std::vector<uint1
     pushCentredBoxStyle();
     ImGui::PushStyleColor(ImGuiCol_Border, hasWinner ? teamColourVec(order[0]) : noWinnerBorder);
     if (ImGui::Begin(windowName, nullptr, pageWindowFlags)) {
+        keepBoxInFront();
         {
             pushFont(fonts, titleFontEntry);
             FontGuard font;
@@ -205,6 +215,7 @@ void drawWaitingOverlay(const Fonts& fonts, bool multiplayer)
     placeCentred(windowName);
     pushCentredBoxStyle();
     if (ImGui::Begin(windowName, nullptr, pageWindowFlags)) {
+        keepBoxInFront();
         pushFont(fonts, titleFontEntry);
         FontGuard font;
         centredTextColored(multiplayer ? "Waiting for players" : "Waiting for server", waitingRed);

@@ -382,3 +382,27 @@ float centredClearOfTopWindows(const char* windowName)
     const float centred = (display.y - size.y) * 0.5f;
     return std::max(0.0f, std::min(std::max(centred, clear), display.y - size.y));
 }
+
+float displayLineRoom()
+{
+    const float display = ImGui::GetMainViewport()->WorkSize.x;
+    const float safeArea = ImGui::GetStyle().DisplaySafeAreaPadding.x;
+    const float padding = ImGui::GetCurrentWindow()->WindowPadding.x;
+    return display - 2.0f * safeArea - 2.0f * padding;
+}
+
+void sameLineIfRoom(float itemWidth, float spacing)
+{
+    const ImGuiWindow* window = ImGui::GetCurrentWindow();
+    const float lineEnd = window->DC.CursorPosPrevLine.x - window->DC.CursorStartPos.x;
+    if (lineEnd + spacing + itemWidth <= displayLineRoom())
+        ImGui::SameLine(/*offset_from_start_x=*/0.0f, spacing);
+}
+
+float widthForFigures(std::string_view text)
+{
+    std::string zeros(text);
+    std::replace_if(
+        zeros.begin(), zeros.end(), [](char c) { return c >= '0' && c <= '9'; }, '0');
+    return ImGui::CalcTextSize(zeros.c_str()).x;
+}

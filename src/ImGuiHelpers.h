@@ -107,3 +107,17 @@ float clearOfEdgeWindows(const char* windowName, ScreenEdge edge);
 // would overlap it (a heads-up display drawn after it), but never so low that its bottom leaves
 // the display. The window fits its content, as its previous frame laid it out.
 float centredClearOfTopWindows(const char* windowName);
+
+// The widest content that a window fitted to its content shows whole: Dear ImGui keeps such a
+// window inside the display less its safe-area padding, and the current window's padding takes
+// its share on both sides.
+float displayLineRoom();
+// Continues the current line, `spacing` after its last item, with an item of this width when
+// the line then still fits within displayLineRoom(); otherwise leaves the item to start the
+// next line. Decides the same wherever the window rests, so that a window fitted to its content
+// keeps its lines from frame to frame.
+void sameLineIfRoom(float itemWidth, float spacing);
+// The width of the text at the current font with each digit measured as a zero. A zero is as
+// wide as the widest digits, within a fraction of a pixel, so this is the room a text of changing
+// figures takes while their number stays: lines laid out by it keep still while figures count.
+float widthForFigures(std::string_view text);

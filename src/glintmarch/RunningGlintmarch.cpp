@@ -1,6 +1,7 @@
 #include "glintmarch/RunningGlintmarch.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
@@ -78,6 +79,46 @@ ImVec2 textureSize(SDL_Texture* texture)
     if (texture)
         SDL_GetTextureSize(texture, &width, &height);
     return ImVec2(width, height);
+}
+
+// The selected activity's trigger icons, in a row below its button.
+const ImVec2 triggerIconSize(20.0f, 20.0f);
+
+// The room of one activity's group: its button and count on a line, and below them, for the
+// selected activity, the row of trigger icons. The count's figures are measured as zeros, so
+// that the groups keep their lines while orders are used.
+float activityGroupWidth(const char* label, const char* count, bool withTriggers)
+{
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float line =
+        ImGui::CalcTextSize(label).x + 2.0f * style.FramePadding.x + style.ItemSpacing.x + widthForFigures(count);
+    return withTriggers ? std::max(line, static_cast<float>(triggerCount) * triggerIconSize.x) : line;
+}
+
+// Texts that belong together, drawn on one line at the default spacing.
+using TextGroup = std::vector<TextPiece>;
+
+// Draws the groups on one line, `gap` apart; a group that would run past the display starts
+// the next line. Figures are measured as zeros, so that the lines keep still while they count.
+void drawTextGroups(const std::vector<TextGroup>& groups, float gap)
+{
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    for (size_t g = 0; g < groups.size(); ++g) {
+        const TextGroup& group = groups[g];
+        if (g > 0) {
+            float width = spacing * static_cast<float>(group.size() - 1);
+            for (const TextPiece& piece : group)
+                width += widthForFigures(piece.text);
+            sameLineIfRoom(width, gap);
+        }
+        for (size_t i = 0; i < group.size(); ++i) {
+            if (i > 0)
+                ImGui::SameLine();
+            ImGui::PushStyleColor(ImGuiCol_Text, group[i].colour);
+            ImGui::TextUnformatted(group[i].text.data(), group[i].text.data() + group[i].text.size());
+            ImGui::PopStyleColor();
+        }
+    }
 }
 
 }  // namespace
@@ -558,11 +599,14 @@ void RunningGlintmarch::drawActivitySelector(const std::array<int32_t, activityC
         WindowEndGuard endSelector(true, true);
         if (visible) {
             for (uint8_t activity = 0; activity < activityCount; ++activity) {
+                const bool wasSelected = activity == selectedActivity;
+                const char* label = activityInfos[activity].label;
+                char count[16];
+                std::snprintf(count, sizeof count, "(%d)", orderCounts[activity]);
                 if (activity > 0)
-                    ImGui::SameLine();
+                    sameLineIfRoom(activityGroupWidth(label, count, wasSelected), ImGui::GetStyle().ItemSpacing.x);
                 ImGui::PushID(activity);
                 ImGui::BeginGroup();
-                const bool wasSelected = activity == selectedActivity;
                 if (wasSelected) {
                     ImGui::PushStyleColor(ImGuiCol_Button, selectedButton);
                     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, selectedButtonHovered);
@@ -570,18 +614,18 @@ void RunningGlintmarch::drawActivitySelector(const std::array<int32_t, activityC
                 }
                 {
                     DisabledWithTooltip disabled(orderCounts[activity] == 0, nullptr);
-                    if (ImGui::Button(activityInfos[activity].label))
+                    if (ImGui::Button(label))
                         selectedActivity = activity;
                 }
                 ImGui::SameLine();
-                ImGui::Text("(%d)", orderCounts[activity]);
+                ImGui::TextUnformatted(count);
                 if (wasSelected) {
                     ImGui::PopStyleColor(3);
                     for (uint8_t trigger = 0; trigger < triggerCount; ++trigger) {
                         if (trigger > 0)
                             ImGui::SameLine(0.0f, 0.0f);
                         SDL_Texture* icon = textures.getTexture(triggerInfos[trigger].icon);
-                        if (imageToggleButton(icon, triggerInfos[trigger].tooltip, ImVec2(20.0f, 20.0f),
+                        if (imageToggleButton(icon, triggerInfos[trigger].tooltip, triggerIconSize,
                                               activityTriggers[activity] == trigger))
                             activityTriggers[activity] = trigger;
                     }
@@ -631,27 +675,25 @@ void RunningGlintmarch::drawTeamInfo(Fonts& fonts, const std::vector<int32_t>& e
             constexpr float groupGap = 15.0f;
             const auto slotIndex = static_cast<size_t>(slot);
             const auto teamIndex = static_cast<size_t>(team);
-            ImGui::TextUnformatted("You are:");
-            ImGui::SameLine();
-            ImGui::TextColored(teamColourVec(slotIndex), "%s", teamColour(slotIndex).name);
-            if (team != slot) {
-                ImGui::SameLine(0.0f, groupGap);
-                ImGui::TextUnformatted("On team:");
-                ImGui::SameLine();
-                ImGui::TextColored(teamColourVec(teamIndex), "%s", teamColour(teamIndex).name);
-            }
-            ImGui::SameLine(0.0f, groupGap);
-            ImGui::TextUnformatted("Scores:");
-            for (size_t j = 0; j < exitedCounts.size(); ++j) {
-                ImGui::SameLine();
-                ImGui::TextColored(teamColourVec(j), "%d", exitedCounts[j]);
-            }
-            ImGui::SameLine(0.0f, groupGap);
-            ImGui::Text("To Spawn: %d", toSpawn);
-            ImGui::SameLine(0.0f, groupGap);
+            std::vector<TextGroup> groups;
+            groups.push_back({{"You are:"}, {teamColour(slotIndex).name, teamColourVec(slotIndex)}});
+            if (team != slot)
+                groups.push_back({{"On team:"}, {teamColour(teamIndex).name, teamColourVec(teamIndex)}});
+            std::vector<std::string> scores;
+            for (int32_t exited : exitedCounts)
+                scores.push_back(std::to_string(exited));
+            TextGroup scoreGroup{{"Scores:"}};
+            for (size_t j = 0; j < scores.size(); ++j)
+                scoreGroup.push_back({scores[j], teamColourVec(j)});
+            groups.push_back(scoreGroup);
+            const std::string toSpawnText = "To Spawn: " + std::to_string(toSpawn);
+            groups.push_back({{toSpawnText}});
             const uint64_t seconds = remainingMicroseconds / 1000000;
-            ImGui::TextColored(palette::yellow, "Time remaining: %02d:%02d", static_cast<int>(seconds / 60),
-                               static_cast<int>(seconds % 60));
+            char timeText[48];
+            std::snprintf(timeText, sizeof timeText, "Time remaining: %02d:%02d", static_cast<int>(seconds / 60),
+                          static_cast<int>(seconds % 60));
+            groups.push_back({{timeText, palette::yellow}});
+            drawTextGroups(groups, groupGap);
         }
         if (pushed)
             ImGui::PopFont();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include <imgui.h>
 
@@ -17,14 +19,39 @@ namespace {
 constexpr const char* statusBarWindow = "##StatusBar";
 constexpr const char* infoLineWindow = "##TeamInfo";
 
-const ImVec2 barSize(180.0f, 20.0f);
+// Bars narrow down to narrowestBar where the display is too narrow for every player's full bar
+// on one line.
+constexpr float barHeight = 20.0f;
+constexpr float narrowestBar = 90.0f;
 constexpr float groupGap = 15.0f;
+constexpr const char* healthLabel = "Health: ";
 
-void bar(float fraction, const ImVec4& colour)
+void bar(float fraction, const ImVec4& colour, float width)
 {
     ImGui::PushStyleColor(ImGuiCol_PlotHistogram, colour);
-    ImGui::ProgressBar(fraction, barSize, "");
+    ImGui::ProgressBar(fraction, ImVec2(width, barHeight), "");
     ImGui::PopStyleColor();
+}
+
+std::string ratioText(int32_t value, int32_t whole)
+{
+    return std::to_string(value) + "/" + std::to_string(whole);
+}
+
+// The width of every bar of the status bar: the widest, up to the full width, with which the
+// health line of a bar and a text per player fits on the display. Whole pixels, so that the
+// line's items add up to no more than its room; the texts' figures are measured as zeros, so
+// that the bars keep their width while the health changes.
+float barWidthFor(const std::vector<std::string>& healthTexts)
+{
+    if (healthTexts.empty())
+        return SkyvanesHud::fullBarWidth;
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    float rest = ImGui::CalcTextSize(healthLabel).x;
+    for (const std::string& text : healthTexts)
+        rest += 2.0f * spacing + widthForFigures(text);
+    const float fitting = std::floor((displayLineRoom() - rest) / static_cast<float>(healthTexts.size()));
+    return std::clamp(fitting, narrowestBar, SkyvanesHud::fullBarWidth);
 }
 
 float fractionOf(int32_t value, int32_t whole)
@@ -51,19 +78,26 @@ void SkyvanesHud::drawStatusBar(const SkyvanesStatus& status)
     if (!visible)
         return;
 
-    ImGui::TextUnformatted("Health: ");
-    for (size_t i = 0; i < status.health.size() && i < status.slots.size(); ++i) {
+    const size_t players = std::min(status.health.size(), status.slots.size());
+    std::vector<std::string> healthTexts;
+    for (size_t i = 0; i < players; ++i)
+        healthTexts.push_back(ratioText(status.health[i], SkyvanesTuning::shipHealth));
+    const float barWidth = barWidthFor(healthTexts);
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+
+    ImGui::TextUnformatted(healthLabel);
+    for (size_t i = 0; i < players; ++i) {
+        sameLineIfRoom(barWidth + spacing + widthForFigures(healthTexts[i]), spacing);
+        bar(fractionOf(status.health[i], SkyvanesTuning::shipHealth), teamColourVec(status.slots[i]), barWidth);
         ImGui::SameLine();
-        bar(fractionOf(status.health[i], SkyvanesTuning::shipHealth), teamColourVec(status.slots[i]));
-        ImGui::SameLine();
-        ImGui::Text("%d/%d", status.health[i], SkyvanesTuning::shipHealth);
+        ImGui::TextUnformatted(healthTexts[i].c_str());
     }
 
     ImGui::TextUnformatted("Missiles: ");
     ImGui::SameLine();
-    bar(fractionOf(status.missiles, SkyvanesTuning::maxMissiles), palette::white);
+    bar(fractionOf(status.missiles, SkyvanesTuning::maxMissiles), palette::white, barWidth);
     ImGui::SameLine();
-    ImGui::Text("%d/%d", status.missiles, SkyvanesTuning::maxMissiles);
+    ImGui::TextUnformatted(ratioText(status.missiles, SkyvanesTuning::maxMissiles).c_str());
 
     if (status.lockedSlot) {
         // A lock about to be lost blinks four times a second.

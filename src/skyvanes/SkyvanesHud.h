@@ -21,6 +21,10 @@ struct SkyvanesStatus {
 // ship, missiles, target lock) and the info line at its bottom (team and time left).
 class SkyvanesHud {
 public:
+    // The width of the status bar's bars where the display has room for every player's bar on
+    // one line; narrower displays get narrower bars.
+    static constexpr float fullBarWidth = 180.0f;
+
     static void drawStatusBar(const SkyvanesStatus& status);
     // The team is named only when it differs from the slot; seconds below 0 show as 0.
     static void drawInfoLine(uint16_t slot, int32_t team, int64_t remainingSeconds);

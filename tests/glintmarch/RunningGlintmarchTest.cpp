@@ -1,9 +1,11 @@
+#include <array>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -14,6 +16,7 @@
 #include "ImGuiTestFrame.h"
 #include "MapLookup.h"
 #include "RunningGlintmarchFixture.h"
+#include "TextureCache.h"
 #include "glintmarch/GlintmarchSettings.h"
 
 using namespace glintmarch_test;
@@ -488,8 +491,8 @@ protected:
                     drawConnectionStatus(ui_.fonts(), /*slotDisconnected=*/{}, /*playerCount=*/1,
                                          /*finishedAfterDelay=*/false, /*finished=*/false,
                                          /*allOthersDisconnected=*/true, actions_, /*mobile=*/false);
-                RunningGlintmarch::drawTeamInfo(*ui_.sharedFonts(), /*exitedCounts=*/{0, 0}, /*slot=*/2, /*team=*/0,
-                                                /*toSpawn=*/4, /*remainingMicroseconds=*/119000000);
+                RunningGlintmarch::drawTeamInfo(*ui_.sharedFonts(), /*exitedCounts=*/{0, 0}, /*slot=*/2, /*team=*/2,
+                                                /*toSpawn=*/40, /*remainingMicroseconds=*/119000000);
             });
         }
         return text;
@@ -520,6 +523,277 @@ TEST_F(RunningGlintmarchTeamInfoLayoutTest, BottomLineRisesAboveTheStatusBoxItWo
     EXPECT_FLOAT_EQ(lifted.GetCenter().x, 640.0f);
     EXPECT_FLOAT_EQ(lifted.GetWidth(), bottom.GetWidth());
     EXPECT_NE(withStatus.find("Time remaining: 01:59"), std::string::npos) << withStatus;
+}
+
+}  // namespace
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The heads-up display's windows.
+constexpr const char* selectorWindow = "##ActivitySelector";
+constexpr const char* walkSpeedWindow = "##WalkSpeed";
+constexpr const char* teamInfoWindow = "##TeamInfo";
+
+const ImVec2 smallDisplay(1024.0f, 600.0f);
+const ImVec2 defaultDisplay(1280.0f, 720.0f);
+
+// Fitted windows take their size from the frame before: a few frames settle them.
+void settle(ImGuiTestFrame& ui, const ImGuiTestFrame::Draw& draw)
+{
+    for (int i = 0; i < 3; ++i)
+        ui.frame(draw);
+}
+
+// The window lies on the display and is large enough for everything it draws, so that none
+// of its items is cut off or off screen.
+void expectWholeOnDisplay(const char* name, ImVec2 display)
+{
+    SCOPED_TRACE(name);
+    const ImGuiWindow* window = ImGui::FindWindowByName(name);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(ImRect(ImVec2(0.0f, 0.0f), display).Contains(window->Rect()));
+    EXPECT_LE(window->ContentSizeIdeal.x, window->Size.x - 2.0f * window->WindowPadding.x);
+    EXPECT_LE(window->ContentSizeIdeal.y, window->Size.y - 2.0f * window->WindowPadding.y);
+}
+
+// The activity selector and the walk speeds below it, drawn with the shipped icons.
+class RunningGlintmarchSelectorLayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        surface_ = SDL_CreateSurface(16, 16, SDL_PIXELFORMAT_RGBA8888);
+        renderer_ = SDL_CreateSoftwareRenderer(surface_);
+        ASSERT_NE(renderer_, nullptr) << SDL_GetError();
+        textures_ = std::make_unique<TextureCache>(renderer_);
+    }
+
+    void TearDown() override
+    {
+        textures_.reset();
+        SDL_DestroyRenderer(renderer_);
+        SDL_DestroySurface(surface_);
+    }
+
+    ImGuiTestFrame::Draw selector()
+    {
+        return
+            [this] { RunningGlintmarch::drawActivitySelector(counts_, selected_, triggers_, *textures_, walkSpeed_); };
+    }
+
+    static ImGuiID button(uint8_t activity)
+    {
+        const ImGuiID group = ImGuiTestFrame::itemId(ImGuiTestFrame::windowId(selectorWindow), activity);
+        return ImGuiTestFrame::itemId(group, activityInfos[activity].label);
+    }
+
+    // The rectangle of the button as the next frame lays it out: Dear ImGui outlines a located
+    // item 3 pixels outside it, as the first shape of the foreground list.
+    std::optional<ImRect> buttonRect(ImGuiTestFrame& ui, uint8_t activity)
+    {
+        if (!ui.locate(button(activity), selector()))
+            return std::nullopt;
+        const ImDrawList* list = ImGui::GetForegroundDrawList();
+        ImRect outline(list->VtxBuffer[0].pos, list->VtxBuffer[0].pos);
+        for (int i = 1; i < 16; ++i)
+            outline.Add(list->VtxBuffer[i].pos);
+        outline.Expand(-3.0f);
+        return outline;
+    }
+
+    // Where the last frame drew the trigger's icon.
+    std::optional<ImRect> iconRect(uint8_t trigger)
+    {
+        const auto texture =
+            static_cast<ImTextureID>(reinterpret_cast<intptr_t>(textures_->getTexture(triggerInfos[trigger].icon)));
+        const ImDrawList* list = ImGui::FindWindowByName(selectorWindow)->DrawList;
+        for (const ImDrawCmd& command : list->CmdBuffer) {
+            if (command.TexRef._TexData || command.TexRef._TexID != texture || command.ElemCount == 0)
+                continue;
+            const ImDrawIdx* indices = list->IdxBuffer.Data + command.IdxOffset;
+            ImRect image(list->VtxBuffer[command.VtxOffset + indices[0]].pos,
+                         list->VtxBuffer[command.VtxOffset + indices[0]].pos);
+            for (unsigned i = 1; i < command.ElemCount; ++i)
+                image.Add(list->VtxBuffer[static_cast<int>(command.VtxOffset + indices[i])].pos);
+            return image;
+        }
+        return std::nullopt;
+    }
+
+    void clickAt(ImGuiTestFrame& ui, ImVec2 point)
+    {
+        ImGuiIO& io = ImGui::GetIO();
+        io.AddMousePosEvent(point.x, point.y);
+        ui.frame(selector());
+        io.AddMouseButtonEvent(ImGuiMouseButton_Left, true);
+        ui.frame(selector());
+        io.AddMouseButtonEvent(ImGuiMouseButton_Left, false);
+        ui.frame(selector());
+    }
+
+    // The default supplies, and the most the settings allow.
+    static constexpr std::array<int32_t, activityCount> defaultOrders{13, 13, 2, 3, 5, 2, 2};
+    static constexpr std::array<int32_t, activityCount> mostOrders{100, 100, 100, 100, 100, 100, 100};
+
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<TextureCache> textures_;
+    std::array<int32_t, activityCount> counts_ = defaultOrders;
+    uint8_t selected_ = activityBridge;
+    std::array<uint8_t, activityCount> triggers_{};
+    uint8_t walkSpeed_ = 1;
+};
+
+TEST_F(RunningGlintmarchSelectorLayoutTest, EveryActivityCountAndTriggerIconLiesOnA1024By600Display)
+{
+    ImGuiTestFrame ui(smallDisplay);
+    const ImRect display(ImVec2(0.0f, 0.0f), smallDisplay);
+    for (const auto& counts : {defaultOrders, mostOrders}) {
+        for (uint8_t selected = 0; selected < activityCount; ++selected) {
+            SCOPED_TRACE(testing::Message() << "counts " << counts[0] << ", selected " << int(selected));
+            counts_ = counts;
+            selected_ = selected;
+            settle(ui, selector());
+            expectWholeOnDisplay(selectorWindow, smallDisplay);
+            expectWholeOnDisplay(walkSpeedWindow, smallDisplay);
+            const ImRect bar = ImGui::FindWindowByName(selectorWindow)->Rect();
+            EXPECT_EQ(ImGui::FindWindowByName(walkSpeedWindow)->Pos.y, bar.Max.y);
+            for (uint8_t trigger = 0; trigger < triggerCount; ++trigger) {
+                std::optional<ImRect> icon = iconRect(trigger);
+                ASSERT_TRUE(icon) << "trigger " << int(trigger);
+                EXPECT_TRUE(display.Contains(*icon)) << "trigger " << int(trigger);
+            }
+            std::vector<float> rows;
+            for (uint8_t activity = 0; activity < activityCount; ++activity) {
+                std::optional<ImRect> rect = buttonRect(ui, activity);
+                ASSERT_TRUE(rect) << activityInfos[activity].label;
+                EXPECT_TRUE(bar.Contains(*rect)) << activityInfos[activity].label;
+                rows.push_back(rect->Min.y);
+            }
+            // The groups no longer fit on one line.
+            EXPECT_LT(rows.front(), rows.back());
+        }
+    }
+}
+
+TEST_F(RunningGlintmarchSelectorLayoutTest, EveryActivityAndItsTriggersCanBeChosenWithTheMouseAt1024By600)
+{
+    ImGuiTestFrame ui(smallDisplay);
+    settle(ui, selector());
+    for (uint8_t activity = 0; activity < activityCount; ++activity) {
+        SCOPED_TRACE(activityInfos[activity].label);
+        ASSERT_TRUE(ui.click(button(activity), selector()));
+        EXPECT_EQ(selected_, activity);
+        // The icons move below the chosen activity.
+        settle(ui, selector());
+        std::optional<ImRect> turned = iconRect(triggerTurned);
+        ASSERT_TRUE(turned);
+        clickAt(ui, turned->GetCenter());
+        EXPECT_EQ(triggers_[activity], triggerTurned);
+    }
+}
+
+TEST_F(RunningGlintmarchSelectorLayoutTest, TheBarKeepsItsOneLineAt1280By720)
+{
+    ImGuiTestFrame ui(defaultDisplay);
+    for (uint8_t selected : {activityBridge, activityDigUpwards}) {
+        SCOPED_TRACE(int(selected));
+        selected_ = selected;
+        settle(ui, selector());
+        std::vector<ImRect> buttons;
+        for (uint8_t activity = 0; activity < activityCount; ++activity)
+            buttons.push_back(buttonRect(ui, activity).value_or(ImRect()));
+        float spacing = 0.0f;
+        std::vector<float> countWidths;
+        ui.frame([&] {
+            spacing = ImGui::GetStyle().ItemSpacing.x;
+            for (int32_t count : counts_)
+                countWidths.push_back(ImGui::CalcTextSize(("(" + std::to_string(count) + ")").c_str()).x);
+        });
+        // Each group follows the previous one's count at the default spacing, on the same line.
+        for (size_t a = 1; a < buttons.size(); ++a) {
+            EXPECT_NEAR(buttons[a].Min.y, buttons[0].Min.y, 0.5f) << a;
+            EXPECT_NEAR(buttons[a].Min.x, buttons[a - 1].Max.x + spacing + countWidths[a - 1] + spacing, 0.5f) << a;
+        }
+        const ImGuiWindow* bar = ImGui::FindWindowByName(selectorWindow);
+        EXPECT_NEAR(bar->Pos.x + bar->Size.x * 0.5f, defaultDisplay.x * 0.5f, 1.0f);
+        expectWholeOnDisplay(selectorWindow, defaultDisplay);
+        EXPECT_EQ(ImGui::FindWindowByName(walkSpeedWindow)->Pos.y, bar->Pos.y + bar->Size.y);
+    }
+}
+
+TEST(RunningGlintmarchTeamInfoWrapTest, TheBottomLineWrapsItsGroupsWhereTheyWouldRunPastTheDisplay)
+{
+    struct Case {
+        ImVec2 display;
+        std::vector<int32_t> exitedCounts;
+        int slot;
+        int team;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {smallDisplay,
+         {0, 0},
+         3,
+         1,
+         {"You are: purple On team: blue Scores: 0 0 To Spawn: 100", "Time remaining: 02:59"}},
+        {smallDisplay,
+         {100, 100, 100, 100},
+         3,
+         3,
+         {"You are: purple Scores: 100 100 100 100 To Spawn: 100", "Time remaining: 02:59"}},
+        // Too long for one line at 1280 x 720 too.
+        {defaultDisplay,
+         {0, 0},
+         3,
+         1,
+         {"You are: purple On team: blue Scores: 0 0 To Spawn: 100", "Time remaining: 02:59"}},
+        // What fits on one line keeps it.
+        {defaultDisplay,
+         {100, 100, 100, 100},
+         3,
+         3,
+         {"You are: purple Scores: 100 100 100 100 To Spawn: 100 Time remaining: 02:59"}},
+    };
+    for (const Case& c : cases) {
+        ImGuiTestFrame ui(c.display);
+        std::string text;
+        for (int i = 0; i < 3; ++i)
+            text = ui.frame([&] {
+                RunningGlintmarch::drawTeamInfo(*ui.sharedFonts(), c.exitedCounts, c.slot, c.team, /*toSpawn=*/100,
+                                                /*remainingMicroseconds=*/179999999);
+            });
+        EXPECT_EQ(ImGuiTestFrame::lines(text), c.lines);
+        expectWholeOnDisplay(teamInfoWindow, c.display);
+    }
+}
+
+// Lines are laid out with every figure measured as a zero, so a line that narrow figures would
+// just fit wraps whatever the figures: the bottom line does not jump while the time counts down.
+TEST(RunningGlintmarchTeamInfoWrapTest, TheLinesKeepStillWhileTheFiguresChange)
+{
+    const auto draw = [](ImGuiTestFrame& ui, uint64_t seconds) {
+        return ui.frame([&] {
+            RunningGlintmarch::drawTeamInfo(*ui.sharedFonts(), /*exitedCounts=*/{0}, /*slot=*/0, /*team=*/0,
+                                            /*toSpawn=*/1, seconds * 1000000);
+        });
+    };
+    constexpr uint64_t narrowFigures = 71;  // 01:11
+    constexpr uint64_t wideFigures = 0;     // 00:00
+    float oneLine = 0.0f;
+    {
+        ImGuiTestFrame wide(ImVec2(4096.0f, 600.0f));
+        for (int i = 0; i < 3; ++i)
+            draw(wide, narrowFigures);
+        oneLine = ImGui::FindWindowByName(teamInfoWindow)->ContentSizeIdeal.x;
+    }
+    // Just room for the narrow figures on one line.
+    ImGuiTestFrame ui(smallDisplay);
+    const ImGuiStyle& style = ImGui::GetStyle();
+    ImGui::GetIO().DisplaySize.x = oneLine + 2.0f * (style.DisplaySafeAreaPadding.x + style.WindowPadding.x);
+    for (uint64_t seconds : {narrowFigures, wideFigures})
+        EXPECT_EQ(ImGuiTestFrame::lines(draw(ui, seconds)).size(), 2u) << seconds;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "skyvanes/SkyvanesHud.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include <imgui_internal.h>
 
 #include "ImGuiTestFrame.h"
+#include "skyvanes/SkyvanesTuning.h"
 
 namespace {
 
@@ -49,6 +51,73 @@ TEST(SkyvanesHud, FourShipsFitIntoA1280PixelWindow)
     for (int i = 0; i < 2; ++i)
         ui.frame([&] { SkyvanesHud::drawStatusBar(status); });
     EXPECT_LE(ImGui::FindWindowByName("##StatusBar")->Size.x, 1280.0f);
+}
+
+// The window lies on the display and is large enough for everything it draws, so that none
+// of its items is cut off or off screen.
+void expectWholeOnDisplay(const char* name, ImVec2 display)
+{
+    SCOPED_TRACE(name);
+    const ImGuiWindow* window = ImGui::FindWindowByName(name);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(ImRect(ImVec2(0.0f, 0.0f), display).Contains(window->Rect()));
+    EXPECT_LE(window->ContentSizeIdeal.x, window->Size.x - 2.0f * window->WindowPadding.x);
+    EXPECT_LE(window->ContentSizeIdeal.y, window->Size.y - 2.0f * window->WindowPadding.y);
+}
+
+TEST(SkyvanesHud, StatusBarNarrowsItsBarsToKeepEveryShipOnTheDisplay)
+{
+    struct Case {
+        ImVec2 display;
+        std::size_t ships;
+        Lines health;
+    };
+    const Case cases[] = {
+        {ImVec2(1024.0f, 600.0f), 2, {"Health:  500/500 444/500"}},
+        {ImVec2(1024.0f, 600.0f), 3, {"Health:  500/500 444/500 37/500"}},
+        {ImVec2(1024.0f, 600.0f), 4, {"Health:  500/500 444/500 37/500 0/500"}},
+        // Bars narrow only so far: then the ships take another line.
+        {ImVec2(640.0f, 480.0f), 4, {"Health:  500/500 444/500", "37/500 0/500"}},
+    };
+    const int32_t health[] = {500, 444, 37, 0};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.display.x << " x " << c.display.y << ", " << c.ships << " ships");
+        ImGuiTestFrame ui(c.display);
+        SkyvanesStatus status;
+        for (std::size_t i = 0; i < c.ships; ++i) {
+            status.health.push_back(health[i]);
+            status.slots.push_back(static_cast<uint16_t>(i));
+        }
+        std::string text;
+        for (int frame = 0; frame < 3; ++frame)
+            text = ui.frame([&] { SkyvanesHud::drawStatusBar(status); });
+        Lines expected = c.health;
+        expected.insert(expected.end(), {"Missiles:  0/40", "No target locked"});
+        EXPECT_EQ(ImGuiTestFrame::lines(text), expected);
+        expectWholeOnDisplay("##StatusBar", c.display);
+    }
+}
+
+TEST(SkyvanesHud, StatusBarKeepsFullBarsWhereTheyFit)
+{
+    ImGuiTestFrame ui;
+    SkyvanesStatus status;
+    status.health.assign(4, SkyvanesTuning::shipHealth);
+    status.slots = {0, 1, 2, 3};
+    float fullLine = 0.0f;
+    for (int frame = 0; frame < 3; ++frame) {
+        ui.frame([&] {
+            SkyvanesHud::drawStatusBar(status);
+            const float spacing = ImGui::GetStyle().ItemSpacing.x;
+            const std::string health = std::to_string(SkyvanesTuning::shipHealth);
+            fullLine = ImGui::CalcTextSize("Health: ").x;
+            for (std::size_t i = 0; i < status.health.size(); ++i)
+                fullLine +=
+                    2.0f * spacing + SkyvanesHud::fullBarWidth + ImGui::CalcTextSize((health + "/" + health).c_str()).x;
+        });
+    }
+    EXPECT_EQ(ImGui::FindWindowByName("##StatusBar")->ContentSizeIdeal.x, fullLine);
+    expectWholeOnDisplay("##StatusBar", ImVec2(1280.0f, 720.0f));
 }
 
 TEST(SkyvanesHud, AWarnedLockBlinksFourTimesASecond)

@@ -12,6 +12,7 @@
 #include "AppFixture.h"
 #include "Fonts.h"
 #include "GameOverlays.h"
+#include "ImGuiHelpers.h"
 #include "ImGuiTestFrame.h"
 #include "ScriptedRunningGame.h"
 
@@ -187,6 +188,73 @@ TEST_F(GameOverlaysTest, MobileWinnerOverlayAsksForBriefScores)
     game.finished = game.finishedAfterDelay = true;
     game.gameResult.teamScores = {{4}, {1}};
     EXPECT_THAT(ui_.frame(overlays(game, {0, 1}, {false, false}, 0, true)), HasSubstr("score 4 brief"));
+}
+
+// The window lies on the display and is large enough for everything it draws, so that none
+// of its items is cut off or off screen.
+void expectWholeOnDisplay(const char* name, ImVec2 display)
+{
+    SCOPED_TRACE(name);
+    const ImGuiWindow* window = ImGui::FindWindowByName(name);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(ImRect(ImVec2(0.0f, 0.0f), display).Contains(window->Rect()));
+    EXPECT_LE(window->ContentSizeIdeal.x, window->Size.x - 2.0f * window->WindowPadding.x);
+    EXPECT_LE(window->ContentSizeIdeal.y, window->Size.y - 2.0f * window->WindowPadding.y);
+}
+
+// A game's heads-up bar on the top edge, as tall as a scoreboard of four players below the
+// interface's corner windows: too tall for a box of four teams to rest below it.
+void headsUpBar()
+{
+    const ImVec2 size(1000.0f, 200.0f);
+    ImGui::SetNextWindowPos(ImVec2(ImGui::GetIO().DisplaySize.x * 0.5f, 0.0f), ImGuiCond_Always, ImVec2(0.5f, 0.0f));
+    ImGui::SetNextWindowSize(autoSize, ImGuiCond_Always);
+    ImGui::Begin("##StatusBar", nullptr, hudWindowFlags);
+    ImGui::Dummy(size);
+    ImGui::End();
+}
+
+TEST_F(GameOverlaysTest, BoxesAndTheirButtonsStayOnA1024By600DisplayForUpToFourPlayers)
+{
+    const ImVec2 display(1024.0f, 600.0f);
+    ImGui::GetIO().DisplaySize = display;
+    for (uint16_t players = 2; players <= 4; ++players) {
+        SCOPED_TRACE(testing::Message() << players << " players");
+        std::vector<uint16_t> slots;
+        std::vector<bool> othersGone;
+        for (uint16_t p = 0; p < players; ++p) {
+            slots.push_back(p);
+            othersGone.push_back(p != 0);
+        }
+        ScriptedRunningGame game(definition_, slots, 15);
+        for (uint16_t t = 0; t < players; ++t)
+            game.gameResult.teamScores.push_back({t, -123456});
+        // As in a frame of the client: the interface, then the game's heads-up display.
+        auto draw = [&] {
+            drawGameOverlays(ui_.fonts(), &game, slots, 0, othersGone, 0, actions_, false);
+            headsUpBar();
+        };
+        const struct {
+            bool over;
+            const char* window;
+            const char* button;
+        } phases[] = {{false, "##ConnectionStatus", "End game now"}, {true, "WinnerOverlay", "Return to lobby"}};
+        for (const auto& phase : phases) {
+            game.finished = game.finishedAfterDelay = phase.over;
+            for (int frame = 0; frame < 3; ++frame)
+                ui_.frame(draw);
+            expectWholeOnDisplay(phase.window, display);
+            // A box that cannot rest below the bar covers it rather than hiding behind it.
+            ImGuiWindow* box = ImGui::FindWindowByName(phase.window);
+            ImGuiWindow* bar = ImGui::FindWindowByName("##StatusBar");
+            if (box->Rect().Overlaps(bar->Rect())) {
+                EXPECT_GT(ImGui::FindWindowDisplayIndex(box), ImGui::FindWindowDisplayIndex(bar));
+            }
+            actions_.clear();
+            ASSERT_TRUE(ui_.click(ImGuiTestFrame::itemId(ImGuiTestFrame::windowId(phase.window), phase.button), draw));
+            EXPECT_EQ(actions_.size(), 1u) << phase.button;
+        }
+    }
 }
 
 TEST(GameOverlaysTeamOrderTest, SortsBestFirstWithPrefixesLesserAndTiesInIndexOrder)
