@@ -546,18 +546,6 @@ void settle(ImGuiTestFrame& ui, const ImGuiTestFrame::Draw& draw)
         ui.frame(draw);
 }
 
-// The window lies on the display and is large enough for everything it draws, so that none
-// of its items is cut off or off screen.
-void expectWholeOnDisplay(const char* name, ImVec2 display)
-{
-    SCOPED_TRACE(name);
-    const ImGuiWindow* window = ImGui::FindWindowByName(name);
-    ASSERT_NE(window, nullptr);
-    EXPECT_TRUE(ImRect(ImVec2(0.0f, 0.0f), display).Contains(window->Rect()));
-    EXPECT_LE(window->ContentSizeIdeal.x, window->Size.x - 2.0f * window->WindowPadding.x);
-    EXPECT_LE(window->ContentSizeIdeal.y, window->Size.y - 2.0f * window->WindowPadding.y);
-}
-
 // The activity selector and the walk speeds below it, drawn with the shipped icons.
 class RunningGlintmarchSelectorLayoutTest : public ::testing::Test {
 protected:
@@ -588,18 +576,9 @@ protected:
         return ImGuiTestFrame::itemId(group, activityInfos[activity].label);
     }
 
-    // The rectangle of the button as the next frame lays it out: Dear ImGui outlines a located
-    // item 3 pixels outside it, as the first shape of the foreground list.
     std::optional<ImRect> buttonRect(ImGuiTestFrame& ui, uint8_t activity)
     {
-        if (!ui.locate(button(activity), selector()))
-            return std::nullopt;
-        const ImDrawList* list = ImGui::GetForegroundDrawList();
-        ImRect outline(list->VtxBuffer[0].pos, list->VtxBuffer[0].pos);
-        for (int i = 1; i < 16; ++i)
-            outline.Add(list->VtxBuffer[i].pos);
-        outline.Expand(-3.0f);
-        return outline;
+        return ui.bounds(button(activity), selector());
     }
 
     // Where the last frame drew the trigger's icon.
@@ -607,18 +586,7 @@ protected:
     {
         const auto texture =
             static_cast<ImTextureID>(reinterpret_cast<intptr_t>(textures_->getTexture(triggerInfos[trigger].icon)));
-        const ImDrawList* list = ImGui::FindWindowByName(selectorWindow)->DrawList;
-        for (const ImDrawCmd& command : list->CmdBuffer) {
-            if (command.TexRef._TexData || command.TexRef._TexID != texture || command.ElemCount == 0)
-                continue;
-            const ImDrawIdx* indices = list->IdxBuffer.Data + command.IdxOffset;
-            ImRect image(list->VtxBuffer[command.VtxOffset + indices[0]].pos,
-                         list->VtxBuffer[command.VtxOffset + indices[0]].pos);
-            for (unsigned i = 1; i < command.ElemCount; ++i)
-                image.Add(list->VtxBuffer[static_cast<int>(command.VtxOffset + indices[i])].pos);
-            return image;
-        }
-        return std::nullopt;
+        return ImGuiTestFrame::textureRect(selectorWindow, texture);
     }
 
     void clickAt(ImGuiTestFrame& ui, ImVec2 point)
@@ -655,8 +623,8 @@ TEST_F(RunningGlintmarchSelectorLayoutTest, EveryActivityCountAndTriggerIconLies
             counts_ = counts;
             selected_ = selected;
             settle(ui, selector());
-            expectWholeOnDisplay(selectorWindow, smallDisplay);
-            expectWholeOnDisplay(walkSpeedWindow, smallDisplay);
+            ImGuiTestFrame::expectWholeOnDisplay(selectorWindow);
+            ImGuiTestFrame::expectWholeOnDisplay(walkSpeedWindow);
             const ImRect bar = ImGui::FindWindowByName(selectorWindow)->Rect();
             EXPECT_EQ(ImGui::FindWindowByName(walkSpeedWindow)->Pos.y, bar.Max.y);
             for (uint8_t trigger = 0; trigger < triggerCount; ++trigger) {
@@ -718,7 +686,7 @@ TEST_F(RunningGlintmarchSelectorLayoutTest, TheBarKeepsItsOneLineAt1280By720)
         }
         const ImGuiWindow* bar = ImGui::FindWindowByName(selectorWindow);
         EXPECT_NEAR(bar->Pos.x + bar->Size.x * 0.5f, defaultDisplay.x * 0.5f, 1.0f);
-        expectWholeOnDisplay(selectorWindow, defaultDisplay);
+        ImGuiTestFrame::expectWholeOnDisplay(selectorWindow);
         EXPECT_EQ(ImGui::FindWindowByName(walkSpeedWindow)->Pos.y, bar->Pos.y + bar->Size.y);
     }
 }
@@ -749,12 +717,13 @@ TEST(RunningGlintmarchTeamInfoWrapTest, TheBottomLineWrapsItsGroupsWhereTheyWoul
          3,
          1,
          {"You are: purple On team: blue Scores: 0 0 To Spawn: 100", "Time remaining: 02:59"}},
-        // What fits on one line keeps it.
         {defaultDisplay,
          {100, 100, 100, 100},
          3,
          3,
-         {"You are: purple Scores: 100 100 100 100 To Spawn: 100 Time remaining: 02:59"}},
+         {"You are: purple Scores: 100 100 100 100 To Spawn: 100", "Time remaining: 02:59"}},
+        // What fits on one line keeps it.
+        {defaultDisplay, {0, 0}, 1, 1, {"You are: blue Scores: 0 0 To Spawn: 100 Time remaining: 02:59"}},
     };
     for (const Case& c : cases) {
         ImGuiTestFrame ui(c.display);
@@ -765,7 +734,7 @@ TEST(RunningGlintmarchTeamInfoWrapTest, TheBottomLineWrapsItsGroupsWhereTheyWoul
                                                 /*remainingMicroseconds=*/179999999);
             });
         EXPECT_EQ(ImGuiTestFrame::lines(text), c.lines);
-        expectWholeOnDisplay(teamInfoWindow, c.display);
+        ImGuiTestFrame::expectWholeOnDisplay(teamInfoWindow);
     }
 }
 

@@ -53,18 +53,6 @@ TEST(SkyvanesHud, FourShipsFitIntoA1280PixelWindow)
     EXPECT_LE(ImGui::FindWindowByName("##StatusBar")->Size.x, 1280.0f);
 }
 
-// The window lies on the display and is large enough for everything it draws, so that none
-// of its items is cut off or off screen.
-void expectWholeOnDisplay(const char* name, ImVec2 display)
-{
-    SCOPED_TRACE(name);
-    const ImGuiWindow* window = ImGui::FindWindowByName(name);
-    ASSERT_NE(window, nullptr);
-    EXPECT_TRUE(ImRect(ImVec2(0.0f, 0.0f), display).Contains(window->Rect()));
-    EXPECT_LE(window->ContentSizeIdeal.x, window->Size.x - 2.0f * window->WindowPadding.x);
-    EXPECT_LE(window->ContentSizeIdeal.y, window->Size.y - 2.0f * window->WindowPadding.y);
-}
-
 TEST(SkyvanesHud, StatusBarNarrowsItsBarsToKeepEveryShipOnTheDisplay)
 {
     struct Case {
@@ -94,7 +82,7 @@ TEST(SkyvanesHud, StatusBarNarrowsItsBarsToKeepEveryShipOnTheDisplay)
         Lines expected = c.health;
         expected.insert(expected.end(), {"Missiles:  0/40", "No target locked"});
         EXPECT_EQ(ImGuiTestFrame::lines(text), expected);
-        expectWholeOnDisplay("##StatusBar", c.display);
+        ImGuiTestFrame::expectWholeOnDisplay("##StatusBar");
     }
 }
 
@@ -117,7 +105,7 @@ TEST(SkyvanesHud, StatusBarKeepsFullBarsWhereTheyFit)
         });
     }
     EXPECT_EQ(ImGui::FindWindowByName("##StatusBar")->ContentSizeIdeal.x, fullLine);
-    expectWholeOnDisplay("##StatusBar", ImVec2(1280.0f, 720.0f));
+    ImGuiTestFrame::expectWholeOnDisplay("##StatusBar");
 }
 
 TEST(SkyvanesHud, AWarnedLockBlinksFourTimesASecond)

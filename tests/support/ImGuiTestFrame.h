@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -24,6 +25,8 @@ public:
     explicit ImGuiTestFrame(ImVec2 display = ImVec2(1280.0f, 720.0f))
     {
         context_ = ImGui::CreateContext();
+        // Another frame's context may be current; this one is set up and drawn in its own.
+        ImGui::SetCurrentContext(context_);
         ImGuiIO& io = ImGui::GetIO();
         io.IniFilename = nullptr;
         io.DisplaySize = display;
@@ -48,6 +51,7 @@ public:
     // One frame; returns every text it rendered, in drawing order.
     std::string frame(const Draw& draw)
     {
+        ImGui::SetCurrentContext(context_);
         ImGuiContext& g = *GImGui;
         ImGui::NewFrame();
         ImGui::LogToBuffer();
@@ -116,6 +120,36 @@ public:
         for (int i = 0; i < 90; ++i)
             text = frame(draw);
         return text;
+    }
+
+    // Where the window drew the texture in the last frame; absent when it did not. The font
+    // atlas is never uploaded here, so only commands naming a texture id are compared.
+    static std::optional<ImRect> textureRect(const char* windowName, ImTextureID texture)
+    {
+        const ImDrawList* list = ImGui::FindWindowByName(windowName)->DrawList;
+        for (const ImDrawCmd& command : list->CmdBuffer) {
+            if (command.TexRef._TexData || command.TexRef._TexID != texture || command.ElemCount == 0)
+                continue;
+            const ImDrawIdx* indices = list->IdxBuffer.Data + command.IdxOffset;
+            ImRect image(list->VtxBuffer[static_cast<int>(command.VtxOffset + indices[0])].pos,
+                         list->VtxBuffer[static_cast<int>(command.VtxOffset + indices[0])].pos);
+            for (unsigned i = 1; i < command.ElemCount; ++i)
+                image.Add(list->VtxBuffer[static_cast<int>(command.VtxOffset + indices[i])].pos);
+            return image;
+        }
+        return std::nullopt;
+    }
+
+    // Expects the window on the display and large enough for everything it draws, so that none
+    // of its items is cut off or off screen.
+    static void expectWholeOnDisplay(const char* name)
+    {
+        SCOPED_TRACE(name);
+        const ImGuiWindow* window = ImGui::FindWindowByName(name);
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(ImRect(ImVec2(0.0f, 0.0f), ImGui::GetIO().DisplaySize).Contains(window->Rect()));
+        EXPECT_LE(window->ContentSizeIdeal.x, window->Size.x - 2.0f * window->WindowPadding.x);
+        EXPECT_LE(window->ContentSizeIdeal.y, window->Size.y - 2.0f * window->WindowPadding.y);
     }
 
     // The rendered text as lines without their indentation; items on one line are

@@ -190,18 +190,6 @@ TEST_F(GameOverlaysTest, MobileWinnerOverlayAsksForBriefScores)
     EXPECT_THAT(ui_.frame(overlays(game, {0, 1}, {false, false}, 0, true)), HasSubstr("score 4 brief"));
 }
 
-// The window lies on the display and is large enough for everything it draws, so that none
-// of its items is cut off or off screen.
-void expectWholeOnDisplay(const char* name, ImVec2 display)
-{
-    SCOPED_TRACE(name);
-    const ImGuiWindow* window = ImGui::FindWindowByName(name);
-    ASSERT_NE(window, nullptr);
-    EXPECT_TRUE(ImRect(ImVec2(0.0f, 0.0f), display).Contains(window->Rect()));
-    EXPECT_LE(window->ContentSizeIdeal.x, window->Size.x - 2.0f * window->WindowPadding.x);
-    EXPECT_LE(window->ContentSizeIdeal.y, window->Size.y - 2.0f * window->WindowPadding.y);
-}
-
 // A game's heads-up bar on the top edge, as tall as a scoreboard of four players below the
 // interface's corner windows: too tall for a box of four teams to rest below it.
 void headsUpBar()
@@ -243,7 +231,7 @@ TEST_F(GameOverlaysTest, BoxesAndTheirButtonsStayOnA1024By600DisplayForUpToFourP
             game.finished = game.finishedAfterDelay = phase.over;
             for (int frame = 0; frame < 3; ++frame)
                 ui_.frame(draw);
-            expectWholeOnDisplay(phase.window, display);
+            ImGuiTestFrame::expectWholeOnDisplay(phase.window);
             // A box that cannot rest below the bar covers it rather than hiding behind it.
             ImGuiWindow* box = ImGui::FindWindowByName(phase.window);
             ImGuiWindow* bar = ImGui::FindWindowByName("##StatusBar");

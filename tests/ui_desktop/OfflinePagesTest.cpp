@@ -331,18 +331,8 @@ protected:
     // Where the frame drew the banner; empty when it did not.
     ImRect bannerRect() const
     {
-        ImRect rect;
-        const ImDrawList* list = ImGui::FindWindowByName("MainMenu")->DrawList;
-        for (const ImDrawCmd& command : list->CmdBuffer) {
-            // The font atlas is never uploaded here: only commands of a texture id are compared.
-            if (command.TexRef._TexData ||
-                command.TexRef._TexID != static_cast<ImTextureID>(reinterpret_cast<intptr_t>(banner_)))
-                continue;
-            rect = ImRect(ImVec2(1e9f, 1e9f), ImVec2(-1e9f, -1e9f));
-            for (unsigned i = 0; i < command.ElemCount; ++i)
-                rect.Add(list->VtxBuffer[list->IdxBuffer[static_cast<int>(command.IdxOffset + i)]].pos);
-        }
-        return rect;
+        const auto texture = static_cast<ImTextureID>(reinterpret_cast<intptr_t>(banner_));
+        return ImGuiTestFrame::textureRect("MainMenu", texture).value_or(ImRect());
     }
 
     ImGuiTestFrame ui_{GetParam().size};
