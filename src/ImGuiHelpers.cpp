@@ -68,15 +68,6 @@ bool isBlank(char c)
     return c == ' ' || c == '\t';
 }
 
-// Just past the UTF-8 character that starts at s.
-const char* pastCharacter(const char* s, const char* end)
-{
-    do
-        ++s;
-    while (s < end && (static_cast<unsigned char>(*s) & 0xC0) == 0x80);
-    return s;
-}
-
 }  // namespace
 
 void applyInterfaceStyle()
@@ -178,10 +169,8 @@ void centredWrappedLines(std::string_view text, const ImVec4& colour, float widt
     const char* s = text.data();
     const char* const end = s + text.size();
     do {
+        // Where not even one character fits, the line takes one whole character anyway.
         const char* lineEnd = font->CalcWordWrapPosition(fontSize, s, end, lineWidth);
-        // Not even one character fits: the line takes one whole character anyway.
-        if (lineEnd == s && s < end)
-            lineEnd = pastCharacter(s, end);
         const char* shownEnd = lineEnd;
         while (shownEnd > s && isBlank(shownEnd[-1]))
             --shownEnd;
@@ -294,6 +283,13 @@ std::string ellipsized(std::string_view text, float width)
 void ellipsizedText(std::string_view text)
 {
     ImGui::TextUnformatted(ellipsized(text, ImGui::GetContentRegionAvail().x).c_str());
+}
+
+void ellipsizedText(std::string_view text, const ImVec4& colour)
+{
+    ImGui::PushStyleColor(ImGuiCol_Text, colour);
+    ellipsizedText(text);
+    ImGui::PopStyleColor();
 }
 
 float tableHeightShowingRows(const char* tableName, std::size_t rows, float most)

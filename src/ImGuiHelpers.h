@@ -66,6 +66,7 @@ bool wrappedText(std::initializer_list<TextPiece> pieces, float gap);
 std::string ellipsized(std::string_view text, float width);
 // Draws the text cut with an ellipsis at the right edge of the region: in a table cell, of its column.
 void ellipsizedText(std::string_view text);
+void ellipsizedText(std::string_view text, const ImVec4& colour);
 
 // The height that shows the named table whole when it starts here: a header row and `rows`
 // rows of one text line each, its outer borders and, when it showed one in its previous

@@ -169,9 +169,8 @@ void drawErrorToast(const std::deque<ServerErrorEntry>& serverLog, int64_t now)
         ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
         ImGuiWindowFlags_NoNavFocus;
     // A long text wraps within the display rather than running past its edges.
-    const float mostWidth = display.x - 2.0f * ImGui::GetStyle().WindowPadding.x;
     if (ImGui::Begin("##ErrorToast", nullptr, flags))
-        centredWrappedLines("Server Error: " + newest.text, palette::red, mostWidth);
+        centredWrappedLines("Server Error: " + newest.text, palette::red, displayLineRoom());
     ImGui::End();
 }
 

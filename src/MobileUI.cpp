@@ -254,7 +254,7 @@ void MobileUI::Impl::drawAccount(IAppState& app, float width, std::vector<UIActi
 {
     drawPageTitle(*fonts, "Account");
     ImGui::TextUnformatted("Current name:");
-    ImGui::TextColored(palette::orange, "%s", ellipsized(ownName(app), ImGui::GetContentRegionAvail().x).c_str());
+    ellipsizedText(ownName(app), palette::orange);
     ImGui::Spacing();
     ImGui::Spacing();
 
@@ -428,8 +428,7 @@ void drawMobilePlayerCard(IAppState& app, uint16_t player, const PlayerRecord& r
     }
     if (ImGui::BeginChild("##card", autoSize, ImGuiChildFlags_Borders | ImGuiChildFlags_AutoResizeY)) {
         ImGui::AlignTextToFramePadding();
-        ImGui::TextColored(palette::light, "%s",
-                           ellipsized(app.knownPlayers().name(record.id), ImGui::GetContentRegionAvail().x).c_str());
+        ellipsizedText(app.knownPlayers().name(record.id), palette::light);
         uint16_t position = 0;
         if (lobby.isConnectedInGame(player, position)) {
             ImGui::TextColored(palette::red, "In Game");

@@ -270,8 +270,7 @@ void drawRoomCard(LobbyViewState& view, IAppState& app, uint16_t i, const RoomRe
         if (!room.description.empty()) {
             ImGui::TextColored(palette::grey, "Description:");
             ImGui::SameLine();
-            ImGui::TextColored(palette::orange, "%s",
-                               ellipsized(room.description, ImGui::GetContentRegionAvail().x).c_str());
+            ellipsizedText(room.description, palette::orange);
         }
         GameConfig config = decodedConfig(room);
         ImGui::TextUnformatted(gameTypeText(config));

@@ -28,10 +28,7 @@ constexpr float widestLineInFontSizes = 25.0f;
 // display allows a window, nor than widestLineInFontSizes.
 float widestLine()
 {
-    const ImGuiStyle& style = ImGui::GetStyle();
-    const float display =
-        ImGui::GetMainViewport()->WorkSize.x - 2.0f * (style.DisplaySafeAreaPadding.x + style.WindowPadding.x);
-    return std::min(display, widestLineInFontSizes * ImGui::GetFontSize());
+    return std::min(displayLineRoom(), widestLineInFontSizes * ImGui::GetFontSize());
 }
 
 // "name: score" no wider than `width`: the name is cut, so that the score always shows.
