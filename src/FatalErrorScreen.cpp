@@ -1,5 +1,7 @@
 #include "FatalErrorScreen.h"
 
+#include <ostream>
+
 #include <imgui.h>
 
 #include "Clock.h"
@@ -25,6 +27,15 @@ void runFatalErrorScreen(SDL3App& app, const Fonts& fonts, IClock& clock, const 
         }
         clock.sleepMilliseconds(1);
     }
+}
+
+void reportFatalError(SDL3App& app, const Fonts& fonts, IClock& clock, const std::string& message, std::ostream& errors)
+{
+    if (app.quitRequested()) {
+        errors << message << std::endl;
+        return;
+    }
+    runFatalErrorScreen(app, fonts, clock, message);
 }
 
 bool drawFatalError(const Fonts& fonts, const std::string& message)

@@ -138,9 +138,9 @@ void SDL3App::processEvents(std::function<void(const SDL_Event&)> eventCallback,
         SDL_Event event;
         bool gotEvent = false;
         if (watchdog_)
-            watchdog_->run([&] { gotEvent = SDL_PollEvent(&event); }, stallCallback);
+            watchdog_->run([&] { gotEvent = takeEvent(event); }, stallCallback);
         else
-            gotEvent = SDL_PollEvent(&event);
+            gotEvent = takeEvent(event);
         if (!gotEvent)
             break;
 
@@ -169,6 +169,23 @@ void SDL3App::processEvents(std::function<void(const SDL_Event&)> eventCallback,
     SDL_Cursor* wanted = cursorName_ ? cursor(*cursorName_) : SDL_GetDefaultCursor();
     if (wanted && SDL_GetCursor() != wanted)
         SDL_SetCursor(wanted);
+}
+
+bool SDL3App::takeEvent(SDL_Event& event)
+{
+    const bool taken = SDL_PollEvent(&event);
+    if (taken && event.type == SDL_EVENT_QUIT)
+        quitTaken_ = true;
+    return taken;
+}
+
+bool SDL3App::quitRequested()
+{
+    if (quitTaken_)
+        return true;
+    // A signal becomes a quit event only when the queue is pumped.
+    SDL_PumpEvents();
+    return SDL_HasEvent(SDL_EVENT_QUIT);
 }
 
 void SDL3App::beginFrame(const std::array<float, 3>& colour)

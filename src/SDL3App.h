@@ -31,6 +31,10 @@ public:
     void processEvents(std::function<void(const SDL_Event&)> eventCallback, std::function<void()> stallCallback,
                        bool& quit);
     void processEvents(std::function<void(const SDL_Event&)> eventCallback, bool& quit);
+    // True once processEvents has taken a quit event (a closed window, SIGTERM, SIGINT), also
+    // from a poll whose frame then failed, or while one waits in the queue: whoever ends the
+    // program on an error can honour a quit that no frame got to act on. Main thread only.
+    bool quitRequested();
     void beginFrame(const std::array<float, 3>& colour);
     void endFrame();
     void toggleFullscreen();
@@ -61,9 +65,12 @@ public:
 
 private:
     SDL_Surface* loadImage(const char* file);
+    // One event from the queue; a quit is noted at once, before a watchdog error can drop it.
+    bool takeEvent(SDL_Event& event);
     void storeCursor(const char* name, SDL_Cursor* created);
 
     bool fullscreen_ = false;
+    bool quitTaken_ = false;
     std::unordered_map<std::string, SDL_Cursor*> cursors_;
     std::optional<std::string> cursorName_;
     std::string dataFolder_;

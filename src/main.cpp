@@ -48,7 +48,7 @@ int main(int argc, char** argv)
     } catch (const std::exception& e) {
         exitCode = 1;
         try {
-            runFatalErrorScreen(*app, *fonts, clock, e.what());
+            reportFatalError(*app, *fonts, clock, e.what(), std::cerr);
         } catch (const std::exception& second) {
             std::cerr << second.what() << std::endl;
         }

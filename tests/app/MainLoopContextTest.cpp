@@ -256,6 +256,18 @@ TEST_F(MainLoopContextTest, AnErrorWhileDrawingStillEndsTheFrame)
     app->endFrame();
 }
 
+TEST_F(MainLoopContextTest, AQuitTakenByAFrameThatFailsIsStillRequested)
+{
+    context->runOneFrame();  // takes the window's start-up events
+    SDL_Event quit{};
+    quit.type = SDL_EVENT_QUIT;
+    ASSERT_TRUE(SDL_PushEvent(&quit));
+    ui->onDraw = [](std::vector<UIAction>&) { throw std::runtime_error("drawing failed"); };
+    EXPECT_THROW(context->runOneFrame(), std::runtime_error);
+    EXPECT_FALSE(SDL_HasEvent(SDL_EVENT_QUIT)) << "the failing frame took the quit";
+    EXPECT_TRUE(app->quitRequested());
+}
+
 TEST(MainLoopContextCreate, MissingBannerIsAnErrorNamingTheFile)
 {
     TestDataFolder data;

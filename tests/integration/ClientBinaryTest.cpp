@@ -92,26 +92,30 @@ void copyData(const TempDir& dir, const std::string& leftOut = "")
             std::filesystem::copy_file(entry.path(), dir.path() / "data" / entry.path().filename());
 }
 
-TEST(ClientBinary, MobileUIWithoutCredentialsEndsOnTheFatalErrorScreen)
+// A failing main loop closed at the client's first moment (SIGTERM as soon as it handles
+// SIGTERM) ends with exit code 1 wherever the quit lands: before the failing frame, in it, or
+// on the fatal-error screen (which fatal_error_screen.sh shows and leaves through "Exit").
+TEST(ClientBinary, AFailingMainLoopClosedAtItsFirstMomentEndsWithExitCodeOne)
 {
-    TempDir dir;
-    copyData(dir);
-    ProcessResult r = runProcess(BRASSVALE_CLIENT_PATH, {"--use-mobile-ui"}, dir.string(), headless, 1500ms);
-    EXPECT_EQ(r.exitCode, 1) << r.err;
-    EXPECT_NE(r.out.find("Requested window size: 1280 x 720"), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.find("Connecting to server"), std::string::npos) << "no connect without credentials";
-}
-
-TEST(ClientBinary, ErrorInTheMainLoopEndsOnTheFatalErrorScreenWithExitCodeOne)
-{
-    // Everything but the banner: the main loop's context cannot be built.
-    TempDir dir;
-    copyData(dir, "banner.png");
-    // Closing the window on the fatal-error screen ends the program like "Exit".
-    ProcessResult r = runProcess(BRASSVALE_CLIENT_PATH, {"--start-windowed"}, dir.string(), headless, 1500ms);
-    EXPECT_EQ(r.exitCode, 1) << r.err;
-    EXPECT_NE(r.out.find("Actual window size"), std::string::npos);
-    EXPECT_EQ(r.err.find("banner.png"), std::string::npos) << "the error is shown on the screen, not printed";
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string leftOutData;
+    };
+    const Case cases[] = {
+        {"mobile interface without credentials", {"--use-mobile-ui"}, ""},
+        {"no banner, so no main loop", {"--start-windowed"}, "banner.png"},
+    };
+    const auto firstMoment = 1ms;
+    for (const Case& c : cases) {
+        TempDir dir;
+        copyData(dir, c.leftOutData);
+        ProcessResult r = runProcess(BRASSVALE_CLIENT_PATH, c.args, dir.string(), headless, firstMoment);
+        EXPECT_EQ(r.exitCode, 1) << c.name << ": " << r.err;
+        EXPECT_NE(r.out.find("Requested window size: 1280 x 720"), std::string::npos) << c.name << ": " << r.out;
+        EXPECT_EQ(r.out.find("Connecting to server"), std::string::npos)
+            << c.name << ": no connect without credentials";
+    }
 }
 
 TEST(ClientBinary, MissingDataIsReportedWithExitCodeOne)

@@ -30,3 +30,8 @@ waitWhileRunning() {
         sleep 0.2
     done
 }
+
+# The fatal-error screen shows its "Exit" button below a one-line message (1280 x 720 layout).
+fatalErrorExitShows() {
+    buttonAt 612 112
+}

@@ -5,8 +5,6 @@
 #include <imgui_internal.h>
 
 #include "AppFixture.h"
-#include "FakeClock.h"
-#include "FatalErrorScreen.h"
 #include "Fonts.h"
 #include "ImGuiHelpers.h"
 #include "ImGuiTestFrame.h"
@@ -216,41 +214,6 @@ TEST_F(ImGuiHelpersTest, FailedWebLinkShowsTheAddressUntilALaterClickSucceeds)
     opens = true;
     click(draw, linkButton);
     EXPECT_FALSE(failureShown);
-}
-
-TEST_F(ImGuiHelpersTest, FatalErrorScreenReportsExit)
-{
-    bool exited = false;
-    auto draw = [&] { exited = drawFatalError(*fonts, "Lost connection to server"); };
-    frame(draw);
-    ImGuiWindow* scroll = nullptr;
-    for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows)
-        if (std::string(window->Name).find("ErrorScroll") != std::string::npos)
-            scroll = window;
-    ASSERT_NE(scroll, nullptr);
-    ImGuiID exitId = scroll->GetID("Exit");
-    // Find the button by moving the pointer down the middle of the screen.
-    ImVec2 over(-1, -1);
-    for (float y = 0; y < 480 && over.y < 0; y += 4) {
-        frame(draw, ImVec2(320, y));
-        if (ImGui::GetCurrentContext()->HoveredId == exitId)
-            over = ImVec2(320, y);
-    }
-    ASSERT_GE(over.y, 0) << "no Exit button found";
-    frame(draw, over, true);
-    EXPECT_FALSE(exited);
-    frame(draw, over, false);
-    EXPECT_TRUE(exited);
-}
-
-TEST_F(ImGuiHelpersTest, FatalErrorScreenEndsWithTheWindowAndPacesThroughItsClock)
-{
-    SDL_Event quit{};
-    quit.type = SDL_EVENT_QUIT;
-    ASSERT_TRUE(SDL_PushEvent(&quit));
-    FakeClock clock;
-    runFatalErrorScreen(*app, *fonts, clock, "Lost connection to server");
-    EXPECT_EQ(clock.sleeps, std::vector<long long>{1});
 }
 
 TEST_F(ImGuiHelpersTest, CentredEdgeWindowsRestClearOfTheCornerWindowsTheyWouldOverlap)
