@@ -12,6 +12,7 @@
 #include "IAppState.h"
 #include "IGame.h"
 #include "ImGuiGuards.h"
+#include "ImGuiHelpers.h"
 #include "LobbyState.h"
 #include "LobbyViewState.h"
 #include "PlayerDirectory.h"
@@ -125,7 +126,7 @@ void editGameSettings(const std::vector<SettingDescriptor>& descriptors, GameSet
             stringChoiceCombo(descriptor.name.c_str(), choices, value);
         }
         if (ImGui::IsItemHovered())
-            ImGui::SetTooltip("%s", descriptor.description.c_str());
+            wrappedTooltip(descriptor.description.c_str());
     }
 }
 
@@ -142,12 +143,12 @@ void drawCreateRoom(LobbyViewState& view, IAppState& app, std::vector<UIAction>&
     ImGui::InputText("Room description", view.description, sizeof view.description,
                      ImGuiInputTextFlags_EnterReturnsTrue);
     if (ImGui::IsItemHovered())
-        ImGui::SetTooltip("Optional room description");
+        wrappedTooltip("Optional room description");
     const uint8_t minDelay = 10;
     const uint8_t maxDelay = 35;
     ImGui::SliderScalar("Delay frames", ImGuiDataType_U8, &view.delayFrames, &minDelay, &maxDelay);
     if (ImGui::IsItemHovered())
-        ImGui::SetTooltip(
+        wrappedTooltip(
             "Delay between input and synched state, in frames. Set higher if you have a bad connection to the server.");
     // A guest cannot create a room closed to guests.
     if (ownPlayerIsGuest(app))

@@ -387,6 +387,16 @@ float displayLineRoom()
     return display - 2.0f * safeArea - 2.0f * padding;
 }
 
+void wrappedTooltip(const char* text)
+{
+    if (!ImGui::BeginTooltip())
+        return;
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + displayLineRoom());
+    ImGui::TextUnformatted(text);
+    ImGui::PopTextWrapPos();
+    ImGui::EndTooltip();
+}
+
 void sameLineIfRoom(float itemWidth, float spacing)
 {
     const ImGuiWindow* window = ImGui::GetCurrentWindow();

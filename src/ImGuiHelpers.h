@@ -113,6 +113,9 @@ float centredClearOfTopWindows(const char* windowName);
 // window inside the display less its safe-area padding, and the current window's padding takes
 // its share on both sides.
 float displayLineRoom();
+// A tooltip of the text, wrapped between words where it would be wider than the display
+// allows, so that a long one stays readable on a narrow display.
+void wrappedTooltip(const char* text);
 // Continues the current line, `spacing` after its last item, with an item of this width when
 // the line then still fits within displayLineRoom(); otherwise leaves the item to start the
 // next line. Decides the same wherever the window rests, so that a window fitted to its content

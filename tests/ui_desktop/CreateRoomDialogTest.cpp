@@ -15,6 +15,7 @@
 #include "ScriptedRunningGame.h"
 
 using ::testing::Contains;
+using ::testing::HasSubstr;
 using ::testing::IsSupersetOf;
 using ::testing::Not;
 
@@ -114,6 +115,14 @@ TEST_F(CreateRoomDialogTest, GuestCreatesRoomsOpenToGuests)
     view_.allowGuests = false;
     EXPECT_THAT(ImGuiTestFrame::lines(ui_.frame(dialog_)), Not(Contains("[ ] Allow guests")));
     EXPECT_TRUE(created().allowGuests);
+}
+
+TEST_F(CreateRoomDialogTest, TheDelayTooltipWrapsWithinANarrowDisplay)
+{
+    ImGuiTestFrame narrow{ImVec2(1024.0f, 600.0f)};
+    EXPECT_THAT(narrow.hover(item("Delay frames"), dialog_),
+                HasSubstr("Set higher if you have a bad connection to the server."));
+    ImGuiTestFrame::expectWholeOnDisplay("##Tooltip_00");
 }
 
 }  // namespace
