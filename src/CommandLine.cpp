@@ -10,6 +10,7 @@
 #include "EventLog.h"
 
 const char* const defaultLobbyHost = "lobby.brassvale.example";
+const char* const randomCredentialsOption = "--random-credentials-from";
 
 namespace {
 
@@ -46,7 +47,7 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv, std::ostre
     parser.add_argument("--server-base-port")
         .help("Starting server port number (with other ports relative to this)")
         .scan<'u', uint16_t>();
-    parser.add_argument("--random-credentials-from").help("Choose credentials randomly from the specified directory");
+    parser.add_argument(randomCredentialsOption).help("Choose credentials randomly from the specified directory");
     parser.add_argument("--window-width").help("Window width").scan<'d', int>();
     parser.add_argument("--window-height").help("Window height").scan<'d', int>();
     parser.add_argument("--start-windowed").help("Start in windowed mode").flag();
@@ -69,7 +70,7 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv, std::ostre
         options.lobbyHost = parser.get<bool>("--local-server") ? "127.0.0.1" : defaultLobbyHost;
         options.basePort = parser.present<uint16_t>("--server-base-port").value_or(options.basePort);
         options.randomCredentialsDirectory =
-            parser.present("--random-credentials-from").value_or(options.randomCredentialsDirectory);
+            parser.present(randomCredentialsOption).value_or(options.randomCredentialsDirectory);
         options.windowHeight = windowSide(parser, "--window-height", options.windowHeight);
         options.windowWidth = windowSide(parser, "--window-width", options.windowWidth);
         options.startWindowed = parser.get<bool>("--start-windowed");

@@ -20,6 +20,9 @@ struct CommandLine {
 constexpr int minWindowSide = 1;
 constexpr int maxWindowSide = 16384;
 
+// The option that names a folder of credentials files to pick from at random.
+extern const char* const randomCredentialsOption;
+
 // The lobby host used unless --local-server is given.
 extern const char* const defaultLobbyHost;
 

@@ -1,6 +1,7 @@
 #include "MainLoopContext.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <stdexcept>
 #include <utility>
@@ -8,6 +9,7 @@
 #include "AllGames.h"
 #include "AppDriver.h"
 #include "AssertCondition.h"
+#include "CommandLine.h"
 #include "CompletedGames.h"
 #include "CredentialsFile.h"
 #include "EventLog.h"
@@ -484,8 +486,17 @@ void MainLoopContext::requestCreateRoom(const CreateRoomAction& action, LobbyCli
 
 std::optional<Credentials> MainLoopContext::loadStoredCredentials()
 {
-    if (!state_.randomCredentialsDirectory.empty())
-        return readCredentialsFile(pickRandomFile(state_.randomCredentialsDirectory));
+    if (!state_.randomCredentialsDirectory.empty()) {
+        const std::string& folder = state_.randomCredentialsDirectory;
+        std::string picked;
+        try {
+            picked = pickRandomFile(folder);
+        } catch (const std::filesystem::filesystem_error& error) {
+            throw std::runtime_error(std::string("Cannot read the folder given to ") + randomCredentialsOption + ": " +
+                                     folder + " (" + error.code().message() + ")");
+        }
+        return readCredentialsFile(picked);
+    }
     if (std::filesystem::exists(credentialsFilePath(state_.dataDirectory)))
         return readCredentialsFile(credentialsFilePath(state_.dataDirectory));
     return std::nullopt;

@@ -268,6 +268,21 @@ TEST_F(MainLoopContextTest, AQuitTakenByAFrameThatFailsIsStillRequested)
     EXPECT_TRUE(app->quitRequested());
 }
 
+TEST(MainLoopContextConnect, AMissingRandomCredentialsFolderIsAnErrorNamingTheOptionAndTheFolder)
+{
+    TestDataFolder data;
+    CallLog log;
+    LoggingDriver driver{log};
+    FakeClock clock;
+    const std::string missing = (data.dir().path() / "no such folder").string();
+    std::unique_ptr<MainLoopContext> context =
+        MainLoopContext::create(makeHeadlessApp(data), nullptr, std::make_unique<LoggingUI>(log), "127.0.0.1", 6567,
+                                nullptr, data.dir().string(), missing, &driver, /*unthrottled=*/false, clock);
+    driver.next = {ConnectAction{}};
+    EXPECT_EQ(errorOf([&] { context->runOneFrame(); }),
+              "Cannot read the folder given to --random-credentials-from: " + missing + " (No such file or directory)");
+}
+
 TEST(MainLoopContextCreate, MissingBannerIsAnErrorNamingTheFile)
 {
     TestDataFolder data;
