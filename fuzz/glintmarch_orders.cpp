@@ -6,7 +6,6 @@
 #include <string>
 #include <variant>
 
-
 #include "ByteReader.h"
 #include "ChunkedWorld.h"
 #include "FuzzMap.h"

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-
 #include "FuzzMap.h"
 #include "GameResult.h"
 #include "GameStartInfo.h"

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-
 #include "FuzzMap.h"
 #include "GameResult.h"
 #include "GameStartInfo.h"

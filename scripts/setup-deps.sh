@@ -19,7 +19,7 @@ apt_packages=(
     libfreetype-dev libharfbuzz-dev libpng-dev libjpeg-dev zlib1g-dev libxxhash-dev
     libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxi-dev libxfixes-dev libxss-dev
     libxtst-dev libxkbcommon-dev libwayland-dev wayland-protocols libdrm-dev libgbm-dev
-    libegl-dev libgl-dev libasound2-dev libpulse-dev xvfb xauth xz-utils clang-14 libclang-rt-14-dev
+    libegl-dev libgl-dev libasound2-dev libpulse-dev xvfb xauth xz-utils clang-14 libclang-rt-14-dev clang-format-14
     nlohmann-json3-dev xdotool imagemagick
 )
 

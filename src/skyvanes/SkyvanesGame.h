@@ -27,6 +27,5 @@ public:
     std::string scoreText(const std::vector<int64_t>& teamScore, bool teamGame, bool brief) const override;
 
 private:
-
     std::string dataFolder_;
 };

@@ -135,7 +135,8 @@ TEST_F(LobbyScreenTest, TabLabelsStayWholeInANarrowWindow)
         ASSERT_NE(bar, nullptr);
         ASSERT_EQ(bar->Tabs.Size, 8);
         for (const ImGuiTabItem& tab : bar->Tabs)
-            EXPECT_GE(tab.Width, tab.ContentWidth) << ImGui::TabBarGetTabName(const_cast<ImGuiTabBar*>(bar), const_cast<ImGuiTabItem*>(&tab));
+            EXPECT_GE(tab.Width, tab.ContentWidth)
+                << ImGui::TabBarGetTabName(const_cast<ImGuiTabBar*>(bar), const_cast<ImGuiTabItem*>(&tab));
     }
 }
 
