@@ -16,7 +16,16 @@ unset SDL_VIDEO_DRIVER
 cd "$workdir" || exit 1
 "$client" --start-windowed --event-log "$eventLog" > client.log 2>&1 &
 pid=$!
-click() { xdotool mousemove "$1" "$2" click 1; sleep 0.7; }
+# A click lands on the screen that shows; each waits until the one before has taken effect.
+click() { xdotool mousemove "$1" "$2" click 1; }
+# The recording page's "Back to main menu" button is drawn.
+recordingPageShows() { buttonAt 150 150; }
+# "Replay" is enabled once a recording is selected: brighter than when disabled.
+replayEnabled() {
+    local r g b
+    IFS=, read -r r g b <<< "$(pixel 30 150)"
+    [ "${b:-0}" -gt 100 ] && [ "${b:-0}" -gt "${r:-0}" ]
+}
 fail() {
     echo "$1"
     kill -TERM "$pid" 2> /dev/null
@@ -26,7 +35,9 @@ fail() {
 }
 waitWhileRunning "$pid" "$budget" mainMenuShows || fail "the main menu never showed"
 click 640 622   # "Recording replay"
+waitWhileRunning "$pid" "$budget" recordingPageShows || fail "the recording page never showed"
 click 300 121   # the recording
+waitWhileRunning "$pid" "$budget" replayEnabled || fail "the recording was never selected"
 click 56 158    # "Replay"
 # The winner overlay's "Return to lobby" button; the game behind it is dark.
 waitWhileRunning "$pid" "$budget" buttonAt 600 460 || fail "the winner overlay never showed"
