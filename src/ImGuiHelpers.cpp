@@ -303,8 +303,13 @@ void ellipsizedText(std::string_view text)
 
 void ellipsizedText(std::string_view text, const ImVec4& colour)
 {
+    ellipsizedText(text, colour, ImGui::GetContentRegionAvail().x);
+}
+
+void ellipsizedText(std::string_view text, const ImVec4& colour, float width)
+{
     ImGui::PushStyleColor(ImGuiCol_Text, colour);
-    ellipsizedText(text);
+    ImGui::TextUnformatted(ellipsized(text, width).c_str());
     ImGui::PopStyleColor();
 }
 

@@ -70,6 +70,8 @@ std::string ellipsized(std::string_view text, float width);
 // Draws the text cut with an ellipsis at the right edge of the region: in a table cell, of its column.
 void ellipsizedText(std::string_view text);
 void ellipsizedText(std::string_view text, const ImVec4& colour);
+// Draws the text cut with an ellipsis to `width`, for a line that keeps room for more after it.
+void ellipsizedText(std::string_view text, const ImVec4& colour, float width);
 
 // The height that shows the named table whole when it starts here: a header row and `rows`
 // rows of one text line each, its outer borders and, when it showed one in its previous
