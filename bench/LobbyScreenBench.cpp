@@ -1,7 +1,9 @@
 // Lobby screen cost per frame: the desktop user interface draws the lobby's "Rooms and
 // players" tab from a lobby state of 20 and of 20,000 rooms (the size of a 2 MB
 // LOBBY_STATE), at the top of the list and scrolled to its end, and the "Game results" tab
-// over as many records, in a 1280 x 720 window on SDL's dummy video driver. Every frame
+// over as many records, in a 1280 x 720 window on SDL's dummy video driver; then the rooms
+// tab of 20 rooms where the own player and a room member carry 4 MB names, which every
+// frame cuts to fit. Every frame
 // is timed in CPU time of this thread: the user interface's draw alone, and the whole
 // frame with Dear ImGui's render and the SDL renderer's drawing. Run from the source folder
 // (the font is read from data/):
@@ -57,8 +59,10 @@ std::vector<uint8_t> resultBlob()
 
 // A lobby of the given number of rooms, each with two members and a description, in
 // turn a co-op challenge, a friendly game and a ranked match, a tenth of them running;
-// as many finished games; and a hundred players in no room.
-void fillLobby(FakeAppState& app, std::size_t rooms)
+// as many finished games; and a hundred players in no room. With `longName` bytes, the
+// first player (the own one) and the first room's first member are named by that many
+// 'W's, the widest letter, in the lobby only: the game records keep short names.
+void fillLobby(FakeAppState& app, std::size_t rooms, std::size_t longName)
 {
     const IGame& glintmarch = *app.registry.lookup("Glintmarch");
     std::vector<std::vector<uint8_t>> configs;
@@ -110,6 +114,11 @@ void fillLobby(FakeAppState& app, std::size_t rooms)
         record.slots = {0, 1};
         record.reportedResults = {resultBlob(), record.completed ? resultBlob() : std::vector<uint8_t>{}};
         app.serverRecords.push_back(std::move(record));
+    }
+    if (longName > 0) {
+        names.front().name = std::string(longName, 'W');
+        if (rooms > 0)
+            names[idlePlayers].name = names.front().name;
     }
     app.directory.update(names);
 }
@@ -188,20 +197,23 @@ int main(int argc, char** argv)
         std::size_t rooms;
         const char* tab;
         const char* scrolled;  // the list scrolled to its end
+        std::size_t longName;  // bytes of the two long names; none when 0
     };
+    constexpr std::size_t fourMegabytes = 4 * 1024 * 1024;
     const Case cases[] = {
-        {20, "Rooms and players", nullptr},
-        {20000, "Rooms and players", nullptr},
-        {20000, "Rooms and players", "ServerOverview"},
-        {20, "Game results", nullptr},
-        {20000, "Game results", nullptr},
-        {20000, "Game results", "GameResultsTable"},
+        {20, "Rooms and players", nullptr, 0},
+        {20000, "Rooms and players", nullptr, 0},
+        {20000, "Rooms and players", "ServerOverview", 0},
+        {20, "Game results", nullptr, 0},
+        {20000, "Game results", nullptr, 0},
+        {20000, "Game results", "GameResultsTable", 0},
+        {20, "Rooms and players", nullptr, fourMegabytes},
     };
     bool met = true;
-    std::printf("%-20s %7s %-8s %24s %24s\n", "tab", "rooms", "list", "UI draw mean/max (ms)",
+    std::printf("%-20s %7s %-8s %9s %24s %24s\n", "tab", "rooms", "list", "long name", "UI draw mean/max (ms)",
                 "whole frame mean/max (ms)");
     for (const Case& c : cases) {
-        fillLobby(state, c.rooms);
+        fillLobby(state, c.rooms, c.longName);
         state.ownPlayer = 0;
         // Choose the tab with a click as a player would, then let the layout settle.
         std::vector<UIAction> actions;
@@ -216,8 +228,8 @@ int main(int argc, char** argv)
         }
         Figures f = timeFrames(app, ui, state, frames, c.scrolled);
         met = met && f.drawMean <= targetMillis;
-        std::printf("%-20s %7zu %-8s %11.3f / %-10.3f %11.3f / %-10.3f\n", c.tab, c.rooms, c.scrolled ? "end" : "top",
-                    f.drawMean, f.drawMax, f.frameMean, f.frameMax);
+        std::printf("%-20s %7zu %-8s %9zu %11.3f / %-10.3f %11.3f / %-10.3f\n", c.tab, c.rooms,
+                    c.scrolled ? "end" : "top", c.longName, f.drawMean, f.drawMax, f.frameMean, f.frameMax);
     }
     std::printf("target: UI draw at most %.1f ms a frame: %s\n", targetMillis, met ? "met" : "missed");
     return met ? 0 : 1;

@@ -265,19 +265,35 @@ bool wrappedText(std::initializer_list<TextPiece> pieces, float gap)
 std::string ellipsized(std::string_view text, float width)
 {
     static const char* const ellipsis = "...";
-    const char* const begin = text.data();
-    if (text.empty() || ImGui::CalcTextSize(begin, begin + text.size()).x <= width)
-        return std::string(text);
-    // Cuts fall before a character's first byte.
-    std::vector<std::size_t> cuts;
-    for (std::size_t i = 1; i < text.size(); ++i)
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
-            cuts.push_back(i);
     const float room = width - ImGui::CalcTextSize(ellipsis).x;
-    auto fits = [&](std::size_t cut) { return ImGui::CalcTextSize(begin, begin + cut).x <= room; };
-    auto firstTooLong = std::partition_point(cuts.begin(), cuts.end(), fits);
-    const std::size_t kept = firstTooLong == cuts.begin() ? 0 : *(firstTooLong - 1);
-    return std::string(text.substr(0, kept)) + ellipsis;
+    // The text is measured as ImGui::CalcTextSize measures it, one character after the other:
+    // the advances of the current font at the current size summed in order, the widest line,
+    // rounded up to a whole pixel. That measure only grows, so the walk ends where it passes `width`.
+    const float fontSize = ImGui::GetFontSize();
+    ImFontBaked* baked = ImGui::GetFont()->GetFontBaked(fontSize);
+    const float scale = fontSize / baked->Size;
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    std::size_t kept = 0;
+    float widest = 0.0f;
+    float line = 0.0f;
+    for (const char* s = begin; s < end;) {
+        unsigned int c = static_cast<unsigned char>(*s);
+        s += c < 0x80 ? 1 : ImTextCharFromUtf8(&c, s, end);
+        if (c == '\n') {
+            widest = std::max(widest, line);
+            line = 0.0f;
+        } else if (c != '\r') {
+            line += baked->GetCharAdvance(static_cast<ImWchar>(c)) * scale;
+        }
+        const float measured = IM_TRUNC(std::max(widest, line) + 0.99999f);
+        if (measured > width)
+            return std::string(text.substr(0, kept)) + ellipsis;
+        // Cuts fall before a character's first byte.
+        if (measured <= room && s < end && (static_cast<unsigned char>(*s) & 0xC0) != 0x80)
+            kept = static_cast<std::size_t>(s - begin);
+    }
+    return std::string(text);
 }
 
 void ellipsizedText(std::string_view text)
@@ -287,8 +303,13 @@ void ellipsizedText(std::string_view text)
 
 void ellipsizedText(std::string_view text, const ImVec4& colour)
 {
+    ellipsizedText(text, colour, ImGui::GetContentRegionAvail().x);
+}
+
+void ellipsizedText(std::string_view text, const ImVec4& colour, float width)
+{
     ImGui::PushStyleColor(ImGuiCol_Text, colour);
-    ellipsizedText(text);
+    ImGui::TextUnformatted(ellipsized(text, width).c_str());
     ImGui::PopStyleColor();
 }
 

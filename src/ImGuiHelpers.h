@@ -60,13 +60,18 @@ struct TextPiece {
 // whether the mouse is over any of it.
 bool wrappedText(std::initializer_list<TextPiece> pieces, float gap);
 
-// The text as it fits in `width` at the current font: whole when it fits, otherwise cut
-// between two UTF-8 characters and ended with an ellipsis (the ellipsis alone when not even
-// one character fits beside it).
+// The text as it fits in `width` at the current font, by ImGui::CalcTextSize's measure: whole
+// when it fits, otherwise its longest start that fits beside an ellipsis, cut before a UTF-8
+// character's first byte (never inside a character as Dear ImGui decodes it) and ended with
+// the ellipsis, which stands alone when not even one character fits beside it. Reads the text
+// only as far as it fits in `width`, so that a text of any length (a name from a server)
+// costs no more than the part of it that is drawn.
 std::string ellipsized(std::string_view text, float width);
 // Draws the text cut with an ellipsis at the right edge of the region: in a table cell, of its column.
 void ellipsizedText(std::string_view text);
 void ellipsizedText(std::string_view text, const ImVec4& colour);
+// Draws the text cut with an ellipsis to `width`, for a line that keeps room for more after it.
+void ellipsizedText(std::string_view text, const ImVec4& colour, float width);
 
 // The height that shows the named table whole when it starts here: a header row and `rows`
 // rows of one text line each, its outer borders and, when it showed one in its previous

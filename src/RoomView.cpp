@@ -148,7 +148,7 @@ void drawMemberName(const PlayerDirectory& directory, const std::optional<Player
 {
     if (record) {
         const float tag = isOwn ? ImGui::GetStyle().ItemSpacing.x + ImGui::CalcTextSize(ownTag).x : 0.0f;
-        ImGui::TextColored(palette::light, "%s", ellipsized(directory.name(record->id), room - tag).c_str());
+        ellipsizedText(directory.name(record->id), palette::light, room - tag);
         if (ImGui::IsItemHovered())
             idTooltip(record->id);
     }
@@ -538,9 +538,7 @@ void drawPlayerCard(IAppState& app, uint16_t player, const PlayerRecord& record,
         if (isHost)
             after += spacing + ImGui::CalcTextSize(hostTag).x;
         ImGui::AlignTextToFramePadding();
-        ImGui::TextColored(
-            palette::light, "%s",
-            ellipsized(app.knownPlayers().name(record.id), ImGui::GetContentRegionAvail().x - after).c_str());
+        ellipsizedText(app.knownPlayers().name(record.id), palette::light, ImGui::GetContentRegionAvail().x - after);
         if (ImGui::IsItemHovered())
             idTooltip(record.id);
         if (isHost) {

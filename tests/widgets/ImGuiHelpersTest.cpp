@@ -85,6 +85,64 @@ TEST(ImGuiHelpersEllipsisTest, KeepsTheWholeCharactersThatFitBesideTheEllipsis)
     });
 }
 
+// The text when ImGui::CalcTextSize measures it within `width`, otherwise its longest start,
+// cut before a character's first byte, that CalcTextSize measures within `width` beside the
+// ellipsis: every start measured whole and on its own.
+std::string measuredCut(const std::string& text, float width)
+{
+    const char* const begin = text.c_str();
+    if (text.empty() || ImGui::CalcTextSize(begin, begin + text.size()).x <= width)
+        return text;
+    const std::string ellipsis = "...";
+    const float room = width - ImGui::CalcTextSize(ellipsis.c_str()).x;
+    std::size_t kept = 0;
+    for (std::size_t cut = 1; cut < text.size(); ++cut) {
+        const bool characterStart = (static_cast<unsigned char>(text[cut]) & 0xC0) != 0x80;
+        if (characterStart && ImGui::CalcTextSize(begin, begin + cut).x <= room)
+            kept = cut;
+    }
+    return text.substr(0, kept) + ellipsis;
+}
+
+TEST(ImGuiHelpersEllipsisTest, CutsWhereDearImGuiMeasuresEveryStartOnItsOwn)
+{
+    ImGuiTestFrame ui;
+    const std::string texts[] = {
+        "Ann",
+        "Wil Iliff-Warrington",
+        "Zo\xC3\xAB \xC3\x85ngstr\xC3\xB6m-\xC3\x91\xC3\xBA\xC3\xB1"
+        "ez",
+        // Characters of three bytes, which the font lacks.
+        "\xE5\x90\x8D\xE5\x89\x8D\xE3\x81\xAE\xE9\x95\xB7\xE3\x81\x84 player",
+        // Characters of four bytes, beyond the 16-bit characters Dear ImGui draws.
+        "\xF0\x9F\x99\x82 smile \xF0\x9F\x99\x82",
+        "Two\nlines, the second one wider",
+        "Line\r\nends\n\nand a last line",
+        // A stray continuation byte and a first byte with nothing after it.
+        "Stray\x80 byte \xC3",
+    };
+    // Fonts other than the default one, at their own sizes.
+    const int fontEntries[] = {smallFontEntry, titleFontEntry};
+    const float step = 0.5f;
+    ui.frame([&] {
+        for (const int entry : fontEntries) {
+            pushFont(ui.fonts(), entry);
+            for (const std::string& text : texts) {
+                const float whole = ImGui::CalcTextSize(text.c_str()).x;
+                // Every half pixel, so that a cut a pixel early or late, or whole a pixel early, shows.
+                for (float width = 0.0f; width <= whole + step; width += step) {
+                    const std::string expected = measuredCut(text, width);
+                    if (ellipsized(text, width) != expected) {
+                        EXPECT_EQ(ellipsized(text, width), expected) << "font " << entry << ", width " << width;
+                        break;
+                    }
+                }
+            }
+            ImGui::PopFont();
+        }
+    });
+}
+
 TEST(ImGuiHelpersWrappedTextTest, BreaksBetweenWordsWithinTheRegionAndKeepsEveryWord)
 {
     ImGuiTestFrame ui;
