@@ -182,7 +182,7 @@ void drawNameChange(IAppState& app, LobbyViewState& view, std::vector<UIAction>&
     ImGui::TextColored(palette::orange, "Current name:");
     ImGui::SameLine();
     const std::optional<PlayerRecord>& own = app.lobbyState().player(app.ownPlayerId());
-    ellipsizedText(own ? app.knownPlayers().name(own->id) : std::string());
+    ellipsizedText(own ? std::string_view(app.knownPlayers().name(own->id)) : std::string_view());
     ImGui::Spacing();
     bool entered =
         ImGui::InputText("New name", view.newName, sizeof view.newName, ImGuiInputTextFlags_EnterReturnsTrue);

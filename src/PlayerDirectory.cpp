@@ -28,10 +28,11 @@ void PlayerDirectory::update(const std::vector<PlayerInfo>& entries)
     }
 }
 
-std::string PlayerDirectory::name(const PlayerId& id) const
+const std::string& PlayerDirectory::name(const PlayerId& id) const
 {
+    static const std::string unnamed;
     auto found = names_.find(id);
-    return found != names_.end() ? found->second : std::string();
+    return found != names_.end() ? found->second : unnamed;
 }
 
 bool PlayerDirectory::isGuest(const PlayerId& id) const

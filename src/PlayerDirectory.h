@@ -22,8 +22,10 @@ public:
     // In order, so a later entry for the same id wins.
     void update(const std::vector<PlayerInfo>& entries);
 
-    // Empty for an id never named.
-    std::string name(const PlayerId& id) const;
+    // Empty for an id never named. A reference, so that a caller drawing a cut name never
+    // copies the whole of a long one; it stays valid for the directory's life and shows a
+    // later name of the id.
+    const std::string& name(const PlayerId& id) const;
     // False for an id never named.
     bool isGuest(const PlayerId& id) const;
 
