@@ -142,7 +142,7 @@ TEST(SnarvelsScoreboard, CutsALongNameSoThatEveryLineFitsTheDisplay)
                                 "Score multiplier: 1.5"));
         const ImGuiWindow* board = ImGui::FindWindowByName("##StatusBar");
         EXPECT_TRUE(ImRect(ImVec2(0, 0), c.display).Contains(board->Rect()));
-        EXPECT_LE(board->DC.CursorMaxPos.x, board->WorkRect.Max.x) << "a line runs past the window's edge";
+        ImGuiTestFrame::expectNothingPastRightEdge("##StatusBar");
         if (c.leavesHalf) {
             EXPECT_LE(board->Rect().GetWidth(), 0.5f * c.display.x);
         }
