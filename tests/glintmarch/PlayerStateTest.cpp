@@ -1,5 +1,4 @@
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +10,7 @@
 
 #include "ByteReader.h"
 #include "RecordingHasher.h"
+#include "SoftwareRenderer.h"
 #include "TerrainFixtures.h"
 #include "TextureCache.h"
 #include "WrapView.h"
@@ -352,16 +352,7 @@ protected:
         writeImage("marchling.png", 5, 10, 0xFF000000u);
         writeImage("entry.png", 8, 10, 0xFFFFFFFFu);
         writeImage("blocked_icon.png", 4, 4, 0xFFFF0000u);
-        target_ = SDL_CreateSurface(64, 64, SDL_PIXELFORMAT_ARGB8888);
-        renderer_ = SDL_CreateSoftwareRenderer(target_);
-        ASSERT_NE(renderer_, nullptr) << SDL_GetError();
-        textures_ = std::make_unique<TextureCache>(renderer_, dir_.folder());
-    }
-    void TearDown() override
-    {
-        textures_.reset();
-        SDL_DestroyRenderer(renderer_);
-        SDL_DestroySurface(target_);
+        textures_ = std::make_unique<TextureCache>(window_.renderer(), dir_.folder());
     }
 
     void writeImage(const std::string& name, int w, int h, uint32_t colour)
@@ -376,20 +367,15 @@ protected:
     template <typename Draw>
     uint32_t drawAndRead(Draw draw, int x, int windowY)
     {
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        WrapView view(renderer_, textures_.get(), 64, 64, 256, 256, false, false, Camera{0.0f, 0.0f, 1.0f});
+        SDL_SetRenderDrawColor(window_.renderer(), 0, 0, 0, 255);
+        SDL_RenderClear(window_.renderer());
+        WrapView view(window_.renderer(), textures_.get(), 64, 64, 256, 256, false, false, Camera{0.0f, 0.0f, 1.0f});
         draw(view);
-        SDL_RenderPresent(renderer_);
-        uint32_t pixel = 0;
-        const auto* row = static_cast<const uint8_t*>(target_->pixels) + windowY * target_->pitch;
-        std::memcpy(&pixel, row + 4 * x, 4);
-        return pixel & 0xFFFFFFu;
+        return window_.pixel(x, windowY) & 0xFFFFFFu;
     }
 
     TempDir dir_;
-    SDL_Surface* target_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
+    SoftwareRenderer window_{64, 64};
     std::unique_ptr<TextureCache> textures_;
 };
 

@@ -16,6 +16,7 @@
 #include "ImGuiTestFrame.h"
 #include "MapLookup.h"
 #include "RunningGlintmarchFixture.h"
+#include "SoftwareRenderer.h"
 #include "TextureCache.h"
 #include "glintmarch/GlintmarchSettings.h"
 
@@ -549,21 +550,6 @@ void settle(ImGuiTestFrame& ui, const ImGuiTestFrame::Draw& draw)
 // The activity selector and the walk speeds below it, drawn with the shipped icons.
 class RunningGlintmarchSelectorLayoutTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        surface_ = SDL_CreateSurface(16, 16, SDL_PIXELFORMAT_RGBA8888);
-        renderer_ = SDL_CreateSoftwareRenderer(surface_);
-        ASSERT_NE(renderer_, nullptr) << SDL_GetError();
-        textures_ = std::make_unique<TextureCache>(renderer_);
-    }
-
-    void TearDown() override
-    {
-        textures_.reset();
-        SDL_DestroyRenderer(renderer_);
-        SDL_DestroySurface(surface_);
-    }
-
     ImGuiTestFrame::Draw selector()
     {
         return
@@ -604,9 +590,8 @@ protected:
     static constexpr std::array<int32_t, activityCount> defaultOrders{13, 13, 2, 3, 5, 2, 2};
     static constexpr std::array<int32_t, activityCount> mostOrders{100, 100, 100, 100, 100, 100, 100};
 
-    SDL_Surface* surface_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    std::unique_ptr<TextureCache> textures_;
+    SoftwareRenderer window_{16, 16};
+    std::unique_ptr<TextureCache> textures_ = std::make_unique<TextureCache>(window_.renderer());
     std::array<int32_t, activityCount> counts_ = defaultOrders;
     uint8_t selected_ = activityBridge;
     std::array<uint8_t, activityCount> triggers_{};

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "ErrorOf.h"
+#include "SoftwareRenderer.h"
 #include "TempDir.h"
 
 namespace {
@@ -75,21 +76,6 @@ protected:
 
     static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 
-    void SetUp() override
-    {
-        target_ = SDL_CreateSurface(64, 64, SDL_PIXELFORMAT_RGBA32);
-        renderer_ = SDL_CreateSoftwareRenderer(target_);
-        ASSERT_NE(renderer_, nullptr) << SDL_GetError();
-        cache_ = std::make_unique<TextureCache>(renderer_, dir_.string() + "/");
-    }
-
-    void TearDown() override
-    {
-        cache_.reset();
-        SDL_DestroyRenderer(renderer_);
-        SDL_DestroySurface(target_);
-    }
-
     std::string writePng(const std::string& name, int w, int h, Rgba fill)
     {
         SDL_Surface* surface = makeSurface(w, h, fill);
@@ -100,9 +86,8 @@ protected:
 
     TempDir tempDir_;
     const fs::path dir_ = tempDir_.path();
-    SDL_Surface* target_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    std::unique_ptr<TextureCache> cache_;
+    SoftwareRenderer window_{64, 64};
+    std::unique_ptr<TextureCache> cache_ = std::make_unique<TextureCache>(window_.renderer(), dir_.string() + "/");
 };
 
 TEST_F(TextureCacheTest, GreyscaleTurnsDarknessIntoOpacity)
@@ -237,9 +222,9 @@ TEST_F(TextureCacheTest, SmallerLevelsKeepTheColourOfTranslucentPixels)
     // Copy level 1 unblended into the render target and read it back.
     SDL_SetTextureBlendMode(chain.levels[1], SDL_BLENDMODE_NONE);
     const SDL_FRect dst = {0, 0, 4, 4};
-    ASSERT_TRUE(SDL_RenderTexture(renderer_, chain.levels[1], nullptr, &dst));
+    ASSERT_TRUE(SDL_RenderTexture(window_.renderer(), chain.levels[1], nullptr, &dst));
     const SDL_Rect area = {0, 0, 4, 4};
-    SDL_Surface* pixels = SDL_RenderReadPixels(renderer_, &area);
+    SDL_Surface* pixels = SDL_RenderReadPixels(window_.renderer(), &area);
     ASSERT_NE(pixels, nullptr) << SDL_GetError();
     const Rgba p = readPixel(pixels, 1, 1);
     EXPECT_EQ(p.r, 255);

@@ -86,25 +86,39 @@ TEST(SkyvanesHud, StatusBarNarrowsItsBarsToKeepEveryShipOnTheDisplay)
     }
 }
 
+// Where the last frame drew the status bar's bars: the frames that every bar fills in the frame
+// colour, in drawing order. Needs plain fills, whose vertices lie on a shape's edges and share its
+// colour.
+std::vector<ImRect> drawnBars()
+{
+    const ImU32 frameColour = ImGui::GetColorU32(ImGuiCol_FrameBg);
+    std::vector<ImRect> bars;
+    bool inBar = false;
+    for (const ImDrawVert& vertex : ImGui::FindWindowByName("##StatusBar")->DrawList->VtxBuffer) {
+        if (vertex.col == frameColour && !inBar)
+            bars.emplace_back(vertex.pos, vertex.pos);
+        inBar = vertex.col == frameColour;
+        if (inBar)
+            bars.back().Add(vertex.pos);
+    }
+    return bars;
+}
+
 TEST(SkyvanesHud, StatusBarKeepsFullBarsWhereTheyFit)
 {
     ImGuiTestFrame ui;
+    // Plain fills, as drawnBars reads them.
+    ImGui::GetStyle().AntiAliasedFill = false;
     SkyvanesStatus status;
     status.health.assign(4, SkyvanesTuning::shipHealth);
     status.slots = {0, 1, 2, 3};
-    float fullLine = 0.0f;
-    for (int frame = 0; frame < 3; ++frame) {
-        ui.frame([&] {
-            SkyvanesHud::drawStatusBar(status);
-            const float spacing = ImGui::GetStyle().ItemSpacing.x;
-            const std::string health = std::to_string(SkyvanesTuning::shipHealth);
-            fullLine = ImGui::CalcTextSize("Health: ").x;
-            for (std::size_t i = 0; i < status.health.size(); ++i)
-                fullLine +=
-                    2.0f * spacing + SkyvanesHud::fullBarWidth + ImGui::CalcTextSize((health + "/" + health).c_str()).x;
-        });
-    }
-    EXPECT_EQ(ImGui::FindWindowByName("##StatusBar")->ContentSizeIdeal.x, fullLine);
+    for (int frame = 0; frame < 3; ++frame)
+        ui.frame([&] { SkyvanesHud::drawStatusBar(status); });
+    const std::vector<ImRect> bars = drawnBars();
+    // Every ship's health bar, then the missiles' bar.
+    ASSERT_EQ(bars.size(), status.health.size() + 1);
+    for (const ImRect& bar : bars)
+        EXPECT_EQ(bar.GetWidth(), SkyvanesHud::fullBarWidth) << "bar from " << bar.Min.x;
     ImGuiTestFrame::expectWholeOnDisplay("##StatusBar");
 }
 

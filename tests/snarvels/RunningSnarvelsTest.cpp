@@ -280,7 +280,7 @@ TEST_F(RunningSnarvelsTest, StillHeadNeitherEatsNorExitsNorGrowsAPoint)
 }
 
 // Far-out points are no error: their pixel centres wrap in 32 bits, alike on every client.
-TEST_F(RunningSnarvelsTest, SpawnAndExitPointsFarOutWrapIn32Bits)
+TEST_F(RunningSnarvelsTest, SpawnPointsFarOutWrapIn32Bits)
 {
     struct Case {
         MapPoint point;
@@ -296,13 +296,46 @@ TEST_F(RunningSnarvelsTest, SpawnAndExitPointsFarOutWrapIn32Bits)
         SCOPED_TRACE(testing::Message() << c.point.x << ", " << c.point.y);
         MapInfo farOut = Arena::map();
         farOut.spawnPoints[0] = c.point;
-        farOut.exitPoints[1] = c.point;
         auto game = arenaGame(game_, 2, 1, game_->makeDefaultSettings(), 0, farOut);
         EXPECT_EQ(game->snarvels()[0].position, c.centre);
         EXPECT_EQ(game->bodies()[0].head(), c.centre);
-        advance(*game);
-        EXPECT_EQ(game->exitingBodies().size(), 0u);
     }
+}
+
+// 2^24 pixels are 2^32 in fixed point: an exit that far out on both axes has the centre of the
+// exit it is shifted from, so a body steered into either enters it in the same frame, and the
+// games end alike.
+TEST_F(RunningSnarvelsTest, AnExitFarOutIsEnteredLikeTheExitItWrapsOnto)
+{
+    constexpr int32_t wrappingShift = int32_t{1} << 24;
+    // From its start at (100, 100) the steered head passes the exit at frame 27.
+    const MapPoint exit{330, 220};
+    const FrameOrders steering{encodeSteeringOrder({steeringScale, steeringScale})};
+    const int frames = 150;
+    struct Outcome {
+        uint32_t enteredAt = 0;  // 0: the body never entered its exit
+        std::vector<uint8_t> result;
+    };
+    auto play = [&](MapPoint exitPoint) {
+        MapInfo map = Arena::map();
+        map.exitPoints[0] = exitPoint;
+        auto game = arenaGame(game_, 1, 1, game_->makeDefaultSettings(), 0, map);
+        Outcome outcome;
+        for (int frame = 0; frame < frames; ++frame) {
+            game->frameAdvance(steering, {});
+            if (outcome.enteredAt == 0 && !game->exitingBodies().empty())
+                outcome.enteredAt = game->currentFrame();
+        }
+        GameResult result;
+        game->result(result);
+        outcome.result = encodeGameResult(result);
+        return outcome;
+    };
+    const Outcome near = play(exit);
+    const Outcome farOut = play({exit.x + wrappingShift, exit.y + wrappingShift});
+    ASSERT_NE(near.enteredAt, 0u);
+    EXPECT_EQ(farOut.enteredAt, near.enteredAt);
+    EXPECT_EQ(farOut.result, near.result);
 }
 
 TEST_F(RunningSnarvelsTest, OrdersSteerTheSharedHeadAndTheEchoThePredictedOne)

@@ -61,20 +61,27 @@ TEST(SnarvelsScoreboard, ShowsNamesScoresTimeAndTheMultiplierAboveOne)
                 ElementsAre("bo: 3000", "cy: 15", "ann: 15", "Time remaining: 02:05", "Score multiplier: 1.5"));
 }
 
-TEST(SnarvelsScoreboard, StaysClearOfTheGameOverBoxOfFourPlayers)
+TEST(SnarvelsScoreboard, LeavesTheGameOverBoxOfFourPlayersInView)
 {
     struct Case {
         ImVec2 display;
         bool mobile;
+        // The display is too short for the box below the scoreboard: the box covers the scoreboard.
+        bool boxCovers;
     };
-    const Case cases[] = {{ImVec2(1280, 720), false}, {ImVec2(720, 1280), true}};
+    const Case cases[] = {
+        {ImVec2(1280, 720), false, false},
+        {ImVec2(720, 1280), true, false},
+        {ImVec2(480, 800), true, false},
+        // The mobile interface's default window, too short for both the box and the scoreboard.
+        {ImVec2(1280, 720), true, true},
+    };
     const std::vector<uint16_t> slots = {0, 1, 2, 3};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.mobile ? "mobile" : "desktop");
+        SCOPED_TRACE(testing::Message() << (c.mobile ? "mobile " : "desktop ") << c.display.x << " x " << c.display.y);
         ImGuiTestFrame ui(c.display);
         const Fonts fonts(c.mobile, /*displayScale=*/1.0f, "data/");
         ScriptedRunningGame game(std::make_shared<SnarvelsGame>(), slots, /*delayFrames=*/15);
-        game.finished = game.finishedAfterDelay = true;
         game.gameResult.teamScores = {{1234, 170}, {99, 170000}, {5, 0}, {0, 12}};
         ScoreboardInput input;
         input.names = {"ann", "bo", "cy", "di"};
@@ -88,11 +95,22 @@ TEST(SnarvelsScoreboard, StaysClearOfTheGameOverBoxOfFourPlayers)
             drawLocalGameOverlays(fonts, &game, slots, /*localPlayer=*/0, actions, c.mobile);
             drawScoreboard(fonts, input);
         };
-        for (int i = 0; i < 3; ++i)
-            ui.frame(draw);
-        const ImRect box = ImGui::FindWindowByName("WinnerOverlay")->Rect();
-        const ImRect board = ImGui::FindWindowByName("##StatusBar")->Rect();
-        EXPECT_FALSE(box.Overlaps(board)) << "box from " << box.Min.y << ", scoreboard to " << board.Max.y;
+        // The scoreboard shows while the game runs, the box once it is over.
+        for (bool over : {false, true}) {
+            game.finished = game.finishedAfterDelay = over;
+            for (int i = 0; i < 3; ++i)
+                ui.frame(draw);
+        }
+        ImGuiWindow* boxWindow = ImGui::FindWindowByName("WinnerOverlay");
+        ImGuiWindow* boardWindow = ImGui::FindWindowByName("##StatusBar");
+        const ImRect box = boxWindow->Rect();
+        const ImRect board = boardWindow->Rect();
+        EXPECT_EQ(box.Overlaps(board), c.boxCovers)
+            << "box from " << box.Min.y << " to " << box.Max.y << ", scoreboard to " << board.Max.y;
+        if (c.boxCovers) {
+            EXPECT_GT(ImGui::FindWindowDisplayIndex(boxWindow), ImGui::FindWindowDisplayIndex(boardWindow))
+                << "the box is behind the scoreboard";
+        }
         EXPECT_TRUE(ImRect(ImVec2(0, 0), c.display).Contains(box)) << "box to " << box.Max.y;
     }
 }
@@ -124,7 +142,7 @@ TEST(SnarvelsScoreboard, CutsALongNameSoThatEveryLineFitsTheDisplay)
                                 "Score multiplier: 1.5"));
         const ImGuiWindow* board = ImGui::FindWindowByName("##StatusBar");
         EXPECT_TRUE(ImRect(ImVec2(0, 0), c.display).Contains(board->Rect()));
-        EXPECT_LE(board->DC.CursorMaxPos.x, board->WorkRect.Max.x) << "a line runs past the window's edge";
+        ImGuiTestFrame::expectNothingPastRightEdge("##StatusBar");
         if (c.leavesHalf) {
             EXPECT_LE(board->Rect().GetWidth(), 0.5f * c.display.x);
         }

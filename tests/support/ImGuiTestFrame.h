@@ -152,6 +152,21 @@ public:
         EXPECT_LE(window->ContentSizeIdeal.y, window->Size.y - 2.0f * window->WindowPadding.y);
     }
 
+    // Expects nothing that the window and its child windows drew in the last frame to run past
+    // their right edges. A window that scrolls across takes its right edge from what it drew in
+    // the frame before.
+    static void expectNothingPastRightEdge(const char* name)
+    {
+        SCOPED_TRACE(name);
+        const ImGuiWindow* root = ImGui::FindWindowByName(name);
+        ASSERT_NE(root, nullptr);
+        ASSERT_TRUE(root->Active) << "not drawn in the last frame";
+        for (const ImGuiWindow* window : ImGui::GetCurrentContext()->Windows)
+            if (window->Active && window->RootWindow == root) {
+                EXPECT_LE(window->DC.CursorMaxPos.x, window->WorkRect.Max.x) << window->Name << " runs past its edge";
+            }
+    }
+
     // The rendered text as lines without their indentation; items on one line are
     // joined by single spaces.
     static std::vector<std::string> lines(const std::string& text)

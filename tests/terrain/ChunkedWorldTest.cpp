@@ -15,6 +15,7 @@
 #include "ChunkedWorld.h"
 #include "ErrorOf.h"
 #include "RecordingHasher.h"
+#include "SoftwareRenderer.h"
 #include "TempDir.h"
 
 namespace {
@@ -562,29 +563,19 @@ TEST_F(ChunkedWorldTest, HashFeedsSyncedChunksRowByRowLittleEndian)
 // Draws into a software renderer and reads the window back.
 class ChunkedWorldDrawTest : public ChunkedWorldTest {
 protected:
-    void SetUp() override
-    {
-        target_.reset(SDL_CreateSurface(1024, 512, SDL_PIXELFORMAT_ARGB8888));
-        renderer_ = SDL_CreateSoftwareRenderer(target_.get());
-        ASSERT_NE(renderer_, nullptr) << SDL_GetError();
-    }
-    void TearDown() override { SDL_DestroyRenderer(renderer_); }
-
     uint32_t drawAndRead(const ChunkedWorld& world, const Camera& camera, int x, int y)
     {
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
+        SDL_SetRenderDrawColor(window_.renderer(), 0, 0, 0, 255);
+        SDL_RenderClear(window_.renderer());
         world.draw(camera, 1024, 512);
-        SDL_FlushRenderer(renderer_);
-        return surfacePixel(target_.get(), y, x) | 0xFF000000u;
+        return window_.pixel(x, y) | 0xFF000000u;
     }
     std::unique_ptr<ChunkedWorld> drawnWorld(const MapInfo& map, int delay = 1)
     {
-        return std::make_unique<ChunkedWorld>(renderer_, 1, 0, delay, map, dir_.folder());
+        return std::make_unique<ChunkedWorld>(window_.renderer(), 1, 0, delay, map, dir_.folder());
     }
 
-    SurfacePtr target_;
-    SDL_Renderer* renderer_ = nullptr;
+    SoftwareRenderer window_{1024, 512};
 };
 
 TEST_F(ChunkedWorldDrawTest, ZoomScalesChunksToSquaresOfTheirSize)

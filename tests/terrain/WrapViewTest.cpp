@@ -5,6 +5,7 @@
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
+#include "SoftwareRenderer.h"
 #include "WrapView.h"
 
 namespace {
@@ -65,9 +66,6 @@ class WrapViewDrawTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        target_ = SDL_CreateSurface(64, 64, SDL_PIXELFORMAT_ARGB8888);
-        renderer_ = SDL_CreateSoftwareRenderer(target_);
-        ASSERT_NE(renderer_, nullptr) << SDL_GetError();
         SDL_Surface* image = SDL_CreateSurface(8, 4, SDL_PIXELFORMAT_ARGB8888);
         for (int row = 0; row < 4; ++row) {
             auto* pixels = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(image->pixels) + row * image->pitch);
@@ -75,32 +73,21 @@ protected:
                 pixels[col] = col < 4 ? 0xFFFF0000u : 0xFF0000FFu;
             }
         }
-        texture_ = SDL_CreateTextureFromSurface(renderer_, image);
+        texture_ = SDL_CreateTextureFromSurface(window_.renderer(), image);
         SDL_DestroySurface(image);
         SDL_SetTextureScaleMode(texture_, SDL_SCALEMODE_NEAREST);
     }
-    void TearDown() override
-    {
-        SDL_DestroyTexture(texture_);
-        SDL_DestroyRenderer(renderer_);
-        SDL_DestroySurface(target_);
-    }
+    void TearDown() override { SDL_DestroyTexture(texture_); }
     void draw(float angle, bool flip, bool wrapX = false)
     {
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        WrapView view(renderer_, nullptr, 64, 64, 40, 40, wrapX, false, Camera{0.0f, 0.0f, 1.0f});
+        SDL_SetRenderDrawColor(window_.renderer(), 0, 0, 0, 255);
+        SDL_RenderClear(window_.renderer());
+        WrapView view(window_.renderer(), nullptr, 64, 64, 40, 40, wrapX, false, Camera{0.0f, 0.0f, 1.0f});
         view.drawTexture(texture_, 20.0f, 20.0f, 1.0f, angle, flip);
-        SDL_FlushRenderer(renderer_);
     }
-    uint32_t at(int x, int y) const
-    {
-        return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(target_->pixels) + y * target_->pitch)[x] |
-            0xFF000000u;
-    }
+    uint32_t at(int x, int y) const { return window_.pixel(x, y) | 0xFF000000u; }
 
-    SDL_Surface* target_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
+    SoftwareRenderer window_{64, 64};
     SDL_Texture* texture_ = nullptr;
 };
 

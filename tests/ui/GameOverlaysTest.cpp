@@ -206,42 +206,57 @@ TEST_F(GameOverlaysTest, BoxesAndTheirButtonsStayOnA1024By600DisplayForUpToFourP
 {
     const ImVec2 display(1024.0f, 600.0f);
     ImGui::GetIO().DisplaySize = display;
-    for (uint16_t players = 2; players <= 4; ++players) {
-        SCOPED_TRACE(testing::Message() << players << " players");
+    struct Box {
+        bool over;
+        const char* window;
+        const char* button;
+    };
+    const Box status{false, "##ConnectionStatus", "End game now"};
+    const Box winner{true, "WinnerOverlay", "Return to lobby"};
+    struct Case {
+        uint16_t players;
+        Box box;
+        // The display has no room for the box below the bar: the box covers the bar.
+        bool coversBar;
+    };
+    const Case cases[] = {
+        {2, status, false}, {2, winner, true},  {3, status, false},
+        {3, winner, true},  {4, status, false}, {4, winner, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.players << " players, " << c.box.window);
         std::vector<uint16_t> slots;
         std::vector<bool> othersGone;
-        for (uint16_t p = 0; p < players; ++p) {
+        for (uint16_t p = 0; p < c.players; ++p) {
             slots.push_back(p);
             othersGone.push_back(p != 0);
         }
         ScriptedRunningGame game(definition_, slots, 15);
-        for (uint16_t t = 0; t < players; ++t)
+        for (uint16_t t = 0; t < c.players; ++t)
             game.gameResult.teamScores.push_back({t, -123456});
         // As in a frame of the client: the interface, then the game's heads-up display.
         auto draw = [&] {
             drawGameOverlays(ui_.fonts(), &game, slots, 0, othersGone, 0, actions_, false);
             headsUpBar();
         };
-        const struct {
-            bool over;
-            const char* window;
-            const char* button;
-        } phases[] = {{false, "##ConnectionStatus", "End game now"}, {true, "WinnerOverlay", "Return to lobby"}};
-        for (const auto& phase : phases) {
-            game.finished = game.finishedAfterDelay = phase.over;
+        // As in the client, the game runs, with its bar, before it is over.
+        for (bool over : {false, c.box.over}) {
+            game.finished = game.finishedAfterDelay = over;
             for (int frame = 0; frame < 3; ++frame)
                 ui_.frame(draw);
-            ImGuiTestFrame::expectWholeOnDisplay(phase.window);
-            // A box that cannot rest below the bar covers it rather than hiding behind it.
-            ImGuiWindow* box = ImGui::FindWindowByName(phase.window);
-            ImGuiWindow* bar = ImGui::FindWindowByName("##StatusBar");
-            if (box->Rect().Overlaps(bar->Rect())) {
-                EXPECT_GT(ImGui::FindWindowDisplayIndex(box), ImGui::FindWindowDisplayIndex(bar));
-            }
-            actions_.clear();
-            ASSERT_TRUE(ui_.click(ImGuiTestFrame::itemId(ImGuiTestFrame::windowId(phase.window), phase.button), draw));
-            EXPECT_EQ(actions_.size(), 1u) << phase.button;
         }
+        ImGuiTestFrame::expectWholeOnDisplay(c.box.window);
+        ImGuiWindow* box = ImGui::FindWindowByName(c.box.window);
+        ImGuiWindow* bar = ImGui::FindWindowByName("##StatusBar");
+        EXPECT_EQ(box->Rect().Overlaps(bar->Rect()), c.coversBar)
+            << "box from " << box->Rect().Min.y << ", bar to " << bar->Rect().Max.y;
+        if (c.coversBar) {
+            EXPECT_GT(ImGui::FindWindowDisplayIndex(box), ImGui::FindWindowDisplayIndex(bar))
+                << "the box is behind the bar";
+        }
+        actions_.clear();
+        ASSERT_TRUE(ui_.click(ImGuiTestFrame::itemId(ImGuiTestFrame::windowId(c.box.window), c.box.button), draw));
+        EXPECT_EQ(actions_.size(), 1u) << c.box.button;
     }
 }
 

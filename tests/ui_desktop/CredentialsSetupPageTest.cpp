@@ -109,8 +109,7 @@ TEST_F(CredentialsSetupPageTest, LongLinesWrapInASmallWindow)
     ImGui::GetIO().DisplaySize = ImVec2(1024, 600);
     ui_.frame(draw_);
     const std::vector<std::string> lines = frameLines();
-    const ImGuiWindow* page = ImGui::FindWindowByName("##Page");
-    EXPECT_LE(page->ContentSize.x, page->WorkRect.GetWidth()) << "nothing runs past the right edge";
+    ImGuiTestFrame::expectNothingPastRightEdge("##Page");
     for (const std::string text :
          {"You can find information about obtaining and setting up credentials on the following "
           "page, on the game website:",

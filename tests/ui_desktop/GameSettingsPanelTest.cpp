@@ -48,22 +48,19 @@ TEST(GameSettingsPanelTest, LongLinesWrapInsideANarrowPaneAndKeepTheirValues)
         GameConfig config;
         config.gameName = game->name();
         config.type = c.type;
-        ImRect pane;
-        float reached = 0.0f;
         const std::string text = ui.frame([&] {
             ImGui::SetNextWindowPos(ImVec2(0, 0));
             ImGui::SetNextWindowSize(ImVec2(300, 700));
             ImGui::Begin("Pane", nullptr, ImGuiWindowFlags_NoSavedSettings);
             drawGameSettingsPanel(*game, config);
-            pane = ImGui::GetCurrentWindow()->WorkRect;
-            reached = ImGui::GetCurrentWindow()->DC.CursorMaxPos.x;
             ImGui::End();
         });
         // The wrapped lines read as the whole lines again when joined.
         std::string joined;
         for (const std::string& line : ImGuiTestFrame::lines(text))
             joined += line + " ";
-        EXPECT_LE(reached, pane.Max.x) << joined;
+        SCOPED_TRACE(joined);
+        ImGuiTestFrame::expectNothingPastRightEdge("Pane");
         for (const std::string& line : c.shown)
             EXPECT_THAT(joined, HasSubstr(line));
     }

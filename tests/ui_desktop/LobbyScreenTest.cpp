@@ -150,7 +150,7 @@ TEST_F(LobbyScreenTest, NameChange)
     const std::string cut = lines(nameChange_).at(1);
     EXPECT_THAT(cut, StartsWith("Current name: WWW"));
     EXPECT_THAT(cut, EndsWith("W..."));
-    EXPECT_LE(ImGui::FindWindowByName("T")->ContentSize.x, ImGui::FindWindowByName("T")->WorkRect.GetWidth());
+    ImGuiTestFrame::expectNothingPastRightEdge("T");
     app_.directory.update({{ownId, "Me", false}});
     ASSERT_TRUE(ui_.click(button, nameChange_));
     EXPECT_THAT(ui_.hover(button, nameChange_), HasSubstr("Please enter a new name"));

@@ -15,6 +15,7 @@
 #include "ImGuiTestFrame.h"
 #include "OfflinePages.h"
 #include "ScriptedRunningGame.h"
+#include "SoftwareRenderer.h"
 
 using ::testing::Contains;
 using ::testing::HasSubstr;
@@ -316,17 +317,8 @@ struct MenuWindow {
 // The main menu with an 800 x 200 banner, as the client's, in a window of the given size.
 class MainMenuWindowTest : public ::testing::TestWithParam<MenuWindow> {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NE(renderer_, nullptr) << SDL_GetError();
-        ASSERT_NE(banner_, nullptr) << SDL_GetError();
-    }
-    void TearDown() override
-    {
-        SDL_DestroyTexture(banner_);
-        SDL_DestroyRenderer(renderer_);
-        SDL_DestroySurface(target_);
-    }
+    void SetUp() override { ASSERT_NE(banner_, nullptr) << SDL_GetError(); }
+    void TearDown() override { SDL_DestroyTexture(banner_); }
 
     // Where the frame drew the banner; empty when it did not.
     ImRect bannerRect() const
@@ -336,10 +328,9 @@ protected:
     }
 
     ImGuiTestFrame ui_{GetParam().size};
-    SDL_Surface* target_ = SDL_CreateSurface(/*width=*/8, /*height=*/8, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* renderer_ = SDL_CreateSoftwareRenderer(target_);
+    SoftwareRenderer window_{/*width=*/8, /*height=*/8};
     SDL_Texture* banner_ =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, /*w=*/800, /*h=*/200);
+        SDL_CreateTexture(window_.renderer(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, /*w=*/800, /*h=*/200);
     FakeAppState app_;
     OfflinePages pages_;
     std::vector<UIAction> actions_;

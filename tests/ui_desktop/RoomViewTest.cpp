@@ -188,16 +188,6 @@ TEST_F(RoomViewTest, PlayerCountsStopAtTheEdgeOfTheCard)
     EXPECT_THAT(*counts, Not(HasSubstr("65535")));
 }
 
-// Every window of the test window's frame, the test window itself and its child windows,
-// holds what was drawn in it within its width.
-void expectEveryWindowHoldsItsContent()
-{
-    for (const ImGuiWindow* window : ImGui::GetCurrentContext()->Windows)
-        if (window->Active && window->RootWindow->Name == std::string("T")) {
-            EXPECT_LE(window->DC.CursorMaxPos.x, window->WorkRect.Max.x) << window->Name << " runs past its edge";
-        }
-}
-
 // No column of the table was narrowed below its content to keep the table within its region
 // (less than a pixel is the rounding of the columns' widths).
 void expectColumnsShowTheirContent(ImGuiID tableId)
@@ -233,7 +223,7 @@ TEST_F(RoomViewTest, LongNamesAreCutToKeepStatusDescriptionAndTagsInView)
         EXPECT_THAT(text, Contains(AllOf(StartsWith("| WWW"), EndsWith(c.ownRow))));
         EXPECT_THAT(text, Contains(AllOf(StartsWith("| MMM"), EndsWith("M... | Ready |"))));
         EXPECT_THAT(text, Contains(AllOf(StartsWith("| WWW"), EndsWith(c.idleRow))));
-        expectEveryWindowHoldsItsContent();
+        ImGuiTestFrame::expectNothingPastRightEdge("T");
         expectColumnsShowTheirContent(cardItem(0, "Players"));
         expectColumnsShowTheirContent(viewItem("Players not in a game"));
     }
@@ -263,7 +253,7 @@ TEST_F(RoomViewTest, LongNamesAreCutToKeepTheHostTagAndSlotColourOnThePlayerCard
     const std::vector<std::string> text = lines(roomView_);
     EXPECT_THAT(text, Contains(AllOf(StartsWith("WWW"), EndsWith("W...  [HOST]"))));
     EXPECT_THAT(text, Contains(AllOf(StartsWith("MMM"), EndsWith("M..."))));
-    expectEveryWindowHoldsItsContent();
+    ImGuiTestFrame::expectNothingPastRightEdge("T");
 
     // The id's first bytes show over the cut name on the host's card, left of its colour square.
     const ImGuiID cardWindow = windowId(playerCard(0));

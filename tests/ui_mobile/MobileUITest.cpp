@@ -486,10 +486,7 @@ TEST_F(MobileUITest, LongNamesAreCutToThePageAndTheCards)
         const std::vector<std::string> text = lines();
         for (const std::string& prefix : c.prefixes)
             EXPECT_THAT(text, Contains(AllOf(StartsWith(prefix), EndsWith(std::string(1, prefix.back()) + "..."))));
-        for (const ImGuiWindow* window : ImGui::GetCurrentContext()->Windows)
-            if (window->Active && window->RootWindow->Name == std::string("##MobileLobby")) {
-                EXPECT_LE(window->DC.CursorMaxPos.x, window->WorkRect.Max.x) << window->Name << " runs past its edge";
-            }
+        ImGuiTestFrame::expectNothingPastRightEdge("##MobileLobby");
     }
 }
 

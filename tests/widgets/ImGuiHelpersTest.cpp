@@ -149,16 +149,12 @@ TEST(ImGuiHelpersWrappedTextTest, BreaksBetweenWordsWithinTheRegionAndKeepsEvery
     const std::string label = "Tail loss on bounce (up to world pixels, speed dependent):";
     const std::string longWord(99, 'W');
     const float gap = 8.0f;
-    ImRect region;
-    float reached = 0.0f;
     auto draw = [&](const std::function<void()>& content) {
         return ui.frame([&] {
             ImGui::SetNextWindowPos(ImVec2(0, 0));
             ImGui::SetNextWindowSize(ImVec2(260, 600));
             ImGui::Begin("Narrow", nullptr, ImGuiWindowFlags_NoSavedSettings);
             content();
-            region = ImGui::GetCurrentWindow()->WorkRect;
-            reached = ImGui::GetCurrentWindow()->DC.CursorMaxPos.x;
             ImGui::End();
         });
     };
@@ -172,7 +168,7 @@ TEST(ImGuiHelpersWrappedTextTest, BreaksBetweenWordsWithinTheRegionAndKeepsEvery
     std::string text = draw([&] { wrappedText({{label, palette::orange}, {"170"}}, gap); });
     EXPECT_GT(ImGuiTestFrame::lines(text).size(), 1u);
     EXPECT_EQ(joined(text, " "), "Narrow " + label + " 170");
-    EXPECT_LE(reached, region.Max.x);
+    ImGuiTestFrame::expectNothingPastRightEdge("Narrow");
 
     // After a square on the same line; a word wider than the whole line is broken inside.
     text = draw([&] {
@@ -181,7 +177,7 @@ TEST(ImGuiHelpersWrappedTextTest, BreaksBetweenWordsWithinTheRegionAndKeepsEvery
         wrappedText({{longWord}}, gap);
     });
     EXPECT_EQ(joined(text, ""), "Narrow" + longWord);
-    EXPECT_LE(reached, region.Max.x);
+    ImGuiTestFrame::expectNothingPastRightEdge("Narrow");
 }
 
 TEST(ImGuiHelpersWrappedTextTest, CentredLinesBreakBetweenWordsAndCentreTheirLastLine)
@@ -198,9 +194,7 @@ TEST(ImGuiHelpersWrappedTextTest, CentredLinesBreakBetweenWordsAndCentreTheirLas
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         ImRect window;
-        ImRect region;
         ImRect lastLine;
-        float reached = 0.0f;
         const std::vector<std::string> lines = ImGuiTestFrame::lines(ui.frame([&] {
             ImGui::SetNextWindowPos(ImVec2(0, 0));
             ImGui::SetNextWindowSize(ImVec2(360, 600));
@@ -208,8 +202,6 @@ TEST(ImGuiHelpersWrappedTextTest, CentredLinesBreakBetweenWordsAndCentreTheirLas
             centredWrappedLines(c.text, palette::grey);
             lastLine = ImRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
             window = ImGui::GetCurrentWindow()->Rect();
-            region = ImGui::GetCurrentWindow()->WorkRect;
-            reached = ImGui::GetCurrentWindow()->DC.CursorMaxPos.x;
             ImGui::End();
         }));
         ASSERT_EQ(lines.size(), c.lines);
@@ -217,7 +209,7 @@ TEST(ImGuiHelpersWrappedTextTest, CentredLinesBreakBetweenWordsAndCentreTheirLas
         for (const std::string& line : lines)
             joined += (joined.empty() ? "" : c.joiner) + line;
         EXPECT_EQ(joined, c.text);
-        EXPECT_LE(reached, region.Max.x);
+        ImGuiTestFrame::expectNothingPastRightEdge("Narrow");
         if (!lines.empty()) {
             EXPECT_NEAR(lastLine.Min.x - window.Min.x, window.Max.x - lastLine.Max.x, 1.0f) << "centred";
         }
