@@ -8,9 +8,7 @@ set -u
 client=$1
 budget=$2
 source "$(dirname "$0")/screen.sh"
-# As in xvfb_smoke.sh: the X11 OpenGL driver's leak is not ours.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-unset SDL_VIDEO_DRIVER
+useRealDisplay
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/data"
@@ -28,15 +26,7 @@ fi
 wait "$pid"
 code=$?
 cat "$work/out" "$work/err"
-if [ "$shown" -ne 1 ]; then
-    echo "the fatal-error screen never showed" >&2
-    exit 1
-fi
-if [ "$code" -ne 1 ]; then
-    echo "client exited with $code after Exit" >&2
-    exit 1
-fi
-if grep -q banner.png "$work/err"; then
-    echo "the error was printed, not shown" >&2
-    exit 1
-fi
+[ "$shown" -eq 1 ] || failWith "the fatal-error screen never showed"
+[ "$code" -eq 1 ] || failWith "client exited with $code after Exit"
+grep -q banner.png "$work/err" && failWith "the error was printed, not shown"
+exit 0

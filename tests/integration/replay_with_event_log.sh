@@ -11,8 +11,7 @@ workdir=$2
 eventLog=$3
 budget=$4
 source "$(dirname "$0")/screen.sh"
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-unset SDL_VIDEO_DRIVER
+useRealDisplay
 cd "$workdir" || exit 1
 "$client" --start-windowed --event-log "$eventLog" > client.log 2>&1 &
 pid=$!

@@ -1,5 +1,13 @@
 # Shell functions of the scripts that watch a client on the X display $DISPLAY; sourced.
 
+# Lets the client started next draw on $DISPLAY. The X11 OpenGL driver that SDL then loads leaks
+# a little and is unloaded before exit, where the leak checker can no longer tell whose it is;
+# our own leaks are checked by the other tests.
+useRealDisplay() {
+    export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+    unset SDL_VIDEO_DRIVER
+}
+
 # The colour of one pixel of the screen as "r,g,b".
 pixel() {
     import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2> /dev/null |
@@ -16,6 +24,12 @@ buttonAt() {
 # The main menu shows: the button "Recording replay" of the 1280 x 720 layout is drawn.
 mainMenuShows() {
     buttonAt 552 612
+}
+
+# Ends the script with exit code 1, the message on the error stream.
+failWith() {
+    echo "$1" >&2
+    exit 1
 }
 
 # Polls the command given until it succeeds; fails once the process pid has ended or the

@@ -7,10 +7,7 @@ set -u
 client=$1
 budget=$2
 source "$(dirname "$0")/screen.sh"
-# The X11 OpenGL driver that SDL loads leaks a little and is unloaded before exit, where the
-# leak checker can no longer tell whose it is; our own leaks are checked by the other tests.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-unset SDL_VIDEO_DRIVER
+useRealDisplay
 log=$(mktemp)
 "$client" --start-windowed > "$log" 2>&1 &
 pid=$!
@@ -21,11 +18,5 @@ wait "$pid"
 code=$?
 cat "$log"
 rm -f "$log"
-if [ "$shown" -ne 1 ]; then
-    echo "the main menu never showed" >&2
-    exit 1
-fi
-if [ "$code" -ne 0 ]; then
-    echo "client exited with $code" >&2
-    exit 1
-fi
+[ "$shown" -eq 1 ] || failWith "the main menu never showed"
+[ "$code" -eq 0 ] || failWith "client exited with $code"

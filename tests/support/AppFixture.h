@@ -7,6 +7,7 @@
 
 #include <SDL3/SDL.h>
 #include <SDL3_image/SDL_image.h>
+#include <imgui.h>
 
 #include "SDL3App.h"
 #include "TempDir.h"
@@ -39,6 +40,19 @@ public:
 private:
     TempDir dir_;
 };
+
+// Runs one frame of the application object's Dear ImGui context with the mouse at `mouse`,
+// its left button down or not.
+template <typename Draw>
+void runAppFrame(SDL3App& app, Draw draw, ImVec2 mouse, bool down)
+{
+    ImGuiIO& io = ImGui::GetIO();
+    io.AddMousePosEvent(mouse.x, mouse.y);
+    io.AddMouseButtonEvent(0, down);
+    app.beginFrame({0, 0, 0});
+    draw();
+    app.endFrame();
+}
 
 // The application object on SDL's dummy video driver, without vsync, reading a data folder
 // (with its trailing separator).

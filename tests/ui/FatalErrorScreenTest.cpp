@@ -25,12 +25,7 @@ protected:
     template <typename Draw>
     void frame(Draw draw, ImVec2 mouse = ImVec2(-1, -1), bool down = false)
     {
-        ImGuiIO& io = ImGui::GetIO();
-        io.AddMousePosEvent(mouse.x, mouse.y);
-        io.AddMouseButtonEvent(0, down);
-        app->beginFrame({0, 0, 0});
-        draw();
-        app->endFrame();
+        runAppFrame(*app, draw, mouse, down);
     }
 
     TestDataFolder data;
@@ -91,42 +86,42 @@ TEST_F(FatalErrorScreenTest, FatalErrorScreenEndsWithTheWindowAndPacesThroughIts
     EXPECT_EQ(clock.sleeps, std::vector<long long>{1});
 }
 
-TEST_F(FatalErrorScreenTest, AQuitAskedForBeforeTheErrorEndsAtOnceWithTheErrorOnTheErrorStream)
+// A quit asked for before the error ends the program at once with the error on the error
+// stream; without one the screen shows it until the window is closed.
+TEST_F(FatalErrorScreenTest, AQuitAskedForBeforeTheErrorIsHonouredWithoutTheScreen)
 {
+    enum class Quit { TakenByTheFailingFrame, StillQueued, None };
+    struct Case {
+        const char* name;
+        Quit quit;
+        bool printed;
+        std::vector<long long> sleeps;  // one a frame of the screen
+    };
+    const Case cases[] = {
+        {"taken by the failing frame", Quit::TakenByTheFailingFrame, true, {}},
+        {"still queued", Quit::StillQueued, true, {}},
+        {"none: a frame, then the close and its frame", Quit::None, false, {1, 1}},
+    };
     const std::string message = "Failed to open file: credentials.bin";
-    pushQuit();
-    bool quit = false;
-    // The frame that failed took the quit from the queue.
-    app->processEvents([](const SDL_Event&) {}, quit);
-    ASSERT_TRUE(quit);
-    std::ostringstream errors;
-    ClosingClock clock;
-    reportFatalError(*app, *fonts, clock, message, errors);
-    EXPECT_EQ(errors.str(), message + "\n");
-    EXPECT_TRUE(clock.sleeps.empty()) << "the screen showed";
-}
-
-TEST_F(FatalErrorScreenTest, AQuitStillQueuedWhenTheErrorComesEndsAtOnceToo)
-{
-    const std::string message = "Lost connection to server";
-    pushQuit();
-    std::ostringstream errors;
-    ClosingClock clock;
-    reportFatalError(*app, *fonts, clock, message, errors);
-    EXPECT_EQ(errors.str(), message + "\n");
-    EXPECT_TRUE(clock.sleeps.empty()) << "the screen showed";
-}
-
-TEST_F(FatalErrorScreenTest, WithoutAQuitTheScreenShowsTheErrorUntilTheWindowIsClosed)
-{
-    bool quit = false;
-    app->processEvents([](const SDL_Event&) {}, quit);  // the window's start-up events
-    ASSERT_FALSE(quit);
-    std::ostringstream errors;
-    ClosingClock clock;
-    reportFatalError(*app, *fonts, clock, "Lost connection to server", errors);
-    EXPECT_EQ(errors.str(), "");
-    EXPECT_EQ(clock.sleeps, (std::vector<long long>{1, 1})) << "a frame before the close, and the one that took it";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fonts.reset();
+        app.reset();
+        app = makeHeadlessApp(data);
+        fonts = std::make_unique<Fonts>(/*mobile=*/false, /*displayScale=*/1.0f, data.folder().c_str());
+        if (c.quit != Quit::None)
+            pushQuit();
+        if (c.quit != Quit::StillQueued) {
+            bool quit = false;
+            app->processEvents([](const SDL_Event&) {}, quit);
+            ASSERT_EQ(quit, c.quit == Quit::TakenByTheFailingFrame);
+        }
+        std::ostringstream errors;
+        ClosingClock clock;
+        reportFatalError(*app, *fonts, clock, message, errors);
+        EXPECT_EQ(errors.str(), c.printed ? message + "\n" : "");
+        EXPECT_EQ(clock.sleeps, c.sleeps);
+    }
 }
 
 }  // namespace

@@ -27,12 +27,7 @@ protected:
     template <typename Draw>
     void frame(Draw draw, ImVec2 mouse = ImVec2(-1, -1), bool down = false)
     {
-        ImGuiIO& io = ImGui::GetIO();
-        io.AddMousePosEvent(mouse.x, mouse.y);
-        io.AddMouseButtonEvent(0, down);
-        app->beginFrame({0, 0, 0});
-        draw();
-        app->endFrame();
+        runAppFrame(*app, draw, mouse, down);
     }
     // Presses and releases the mouse over the item that draw reports through lastRect.
     template <typename Draw>
