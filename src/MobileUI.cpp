@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include <imgui.h>
 
@@ -79,10 +80,11 @@ const PlayerId* ownId(IAppState& app)
     return own ? &own->id : nullptr;
 }
 
-std::string ownName(IAppState& app)
+// The directory's own copy, so that drawing a long name never copies it whole.
+std::string_view ownName(IAppState& app)
 {
     const PlayerId* id = ownId(app);
-    return id ? app.knownPlayers().name(*id) : std::string();
+    return id ? std::string_view(app.knownPlayers().name(*id)) : std::string_view();
 }
 
 bool ownIsGuest(IAppState& app)
@@ -91,10 +93,10 @@ bool ownIsGuest(IAppState& app)
     return id && app.knownPlayers().isGuest(*id);
 }
 
-std::string playerName(IAppState& app, uint16_t player)
+std::string_view playerName(IAppState& app, uint16_t player)
 {
     const std::optional<PlayerRecord>& record = app.lobbyState().player(player);
-    return record ? app.knownPlayers().name(record->id) : std::string();
+    return record ? std::string_view(app.knownPlayers().name(record->id)) : std::string_view();
 }
 
 // The room the player's record names, when that slot holds one.
@@ -309,7 +311,8 @@ void MobileUI::Impl::drawGameRooms(IAppState& app, float width, std::vector<UIAc
             continue;
 
         listed = true;
-        const std::string host = room->members.empty() ? std::string() : playerName(app, room->members.front());
+        const std::string_view host =
+            room->members.empty() ? std::string_view() : playerName(app, room->members.front());
         ImGui::Text("%s%s", hostLabel,
                     ellipsized(host, ImGui::GetContentRegionAvail().x - ImGui::CalcTextSize(hostLabel).x).c_str());
         ImGui::Text("%d/%d players", static_cast<int>(room->members.size()), static_cast<int>(room->maxPlayers));
@@ -369,7 +372,7 @@ void MobileUI::Impl::drawCreateGame(IAppState& app, float width, std::vector<UIA
         config.minPlayers = 1;
         config.maxPlayers = static_cast<uint16_t>(game.maxPlayers(settings));
         config.allowGuests = createAllowGuests;
-        actions.push_back(CreateRoomAction{"Room by " + ownName(app), encodeGameConfig(config)});
+        actions.push_back(CreateRoomAction{"Room by " + std::string(ownName(app)), encodeGameConfig(config)});
         page = gameRoomsPage;
     }
     ImGui::Spacing();
